@@ -1,0 +1,32 @@
+// The eight closed psychrometric formulas. Temperatures are in degrees
+// Celsius, pressures in hPa. Every function is pure and evaluates in one
+// fixed order of operations, so that results agree to the last printed digit
+// on every compiler (the library is built with -ffp-contract=off). Nothing is
+// checked or clamped: undefined arithmetic yields the IEEE infinity or NaN.
+#pragma once
+
+namespace psychro {
+
+// Callendar-Van Dusen coefficients of a Pt-100 element, held as positive
+// numbers that the formula subtracts. Each is formed at static
+// initialisation as mantissa times a power of ten; 4.183 * 1e-12 is one ulp
+// below the literal 4.183e-12, and that difference is visible in the
+// seventh decimal at extreme temperatures.
+extern const double A;
+extern const double B;
+extern const double C;
+
+// The double nearest to 1/273.15; it is multiplied, never divided by.
+inline constexpr double kInverseIcePoint = 0.0036609921288669233;
+
+double Pt100Resistance(double t);
+double SaturationVapourPressure(double t);
+double PsychrometerVapourPressure(double wetSaturation, double dry, double wet,
+                                  double pressure);
+double RelativeHumidity(double vapour, double saturation);
+double HumidityPerVolume(double vapour, double t);
+double WaterContent(double vapour, double pressure);
+double DewPoint(double vapour);
+double DryAirDensity(double t, double pressure);
+
+}  // namespace psychro

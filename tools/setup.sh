@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and then either starts the program
+# ("run") or runs every test under AddressSanitizer and UBSan ("test").
+# Usage: tools/setup.sh run|test|deps
+set -euo pipefail
+
+mode="${1:-run}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+packages=(
+  g++ cmake make pkg-config
+  qt6-base-dev libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  locales fonts-dejavu-core
+  xvfb xauth xdg-utils
+  desktop-file-utils appstream dpkg-dev file
+)
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+  # The locale tests need a German locale, in which the C library writes
+  # decimal commas.
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
+  fi
+}
+
+case "$mode" in
+  deps)
+    install_missing
+    ;;
+  run)
+    install_missing
+    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DHYGROVANT_BUILD_TESTS=OFF \
+      -DHYGROVANT_BUILD_BENCH=OFF
+    cmake --build "$root/build" -j "$jobs"
+    if [ -x "$root/build/app/hygrovant" ]; then
+      exec "$root/build/app/hygrovant"
+    fi
+    exec "$root/build/cli/hygrovant-calc" 100.0 60.0 1013.246
+    ;;
+  test)
+    install_missing
+    cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DHYGROVANT_SANITIZE=ON -DHYGROVANT_WERROR=ON
+    cmake --build "$root/build-asan" -j "$jobs"
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:strict_string_checks=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+    export QT_QPA_PLATFORM=offscreen
+    ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 300
+    ;;
+  *)
+    echo "usage: $0 run|test|deps" >&2
+    exit 2
+    ;;
+esac
