@@ -79,6 +79,15 @@ PsychroResults ComputePsychroResults(const PsychroInputs& inputs);
 
 ResultTexts FormatPsychroResults(const PsychroResults& results, TemperatureUnit unit);
 
+// The eleven quantities in result-field order (103..113) as FormatPsychroResults
+// prints them: the dew point converted to `unit`, everything else as computed.
+// For callers that format into buffers of their own.
+using ResultValues = std::array<double, kResultCount>;
+ResultValues ResultValuesInFieldOrder(const PsychroResults& results, TemperatureUnit unit);
+
+// The dew point, given in degC, in `unit` (any other value: unchanged).
+double DewPointInUnit(double dewPointCelsius, TemperatureUnit unit);
+
 ResultTexts RunCalculationPass(std::string_view dryText, std::string_view wetText,
                                std::string_view pressureText, TemperatureUnit unit);
 

@@ -2,7 +2,9 @@
 // The reader must agree with the C library's strtod (in the C locale) on
 // every text that is plain decimal notation, and every pass must give eleven
 // well-formed texts.
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +44,16 @@ void CheckReader(std::string_view text) {
     if (std::memcmp(&value, &reference, sizeof value) != 0) __builtin_trap();
 }
 
+// The fixed-point writer must print what "%.*f" prints in the C locale.
+void CheckWriter(double value) {
+    if (!std::isfinite(value)) return;
+    for (int decimals : {5, 7}) {
+        char reference[400];
+        std::snprintf(reference, sizeof reference, "%.*f", decimals, value);
+        if (psychro::FormatFixed(value, decimals) != reference) __builtin_trap();
+    }
+}
+
 bool WellFormed(const std::string& t, int decimals) {
     if (t == "nan" || t == "inf" || t == "-inf") return true;
     std::size_t i = 0;
@@ -71,7 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         part = rest.substr(0, sep);
         rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
     }
-    for (const auto& part : parts) CheckReader(part);
+    for (const auto& part : parts) {
+        CheckReader(part);
+        CheckWriter(psychro::ParseInputNumber(part));
+    }
     const auto texts = psychro::RunCalculationPass(parts[0], parts[1], parts[2], unit);
     for (int i = 0; i < psychro::kResultCount; ++i) {
         if (texts[i].fieldId != 103 + i) __builtin_trap();
