@@ -34,9 +34,12 @@ class FixedFormatTest : public ::testing::TestWithParam<FixedCase> {};
 TEST_P(FixedFormatTest, MatchesTheExactReference) {
     const FixedCase& c = GetParam();
     for (const double v : {c.value, -c.value}) {
+        // A text already in the buffer stays in front of the appended one.
         std::string out = "x";
         AppendFixed(out, v, c.decimals);
-        EXPECT_EQ(out, "x" + Reference(v, c.decimals)) << v;
+        std::string expected = "x";
+        expected += Reference(v, c.decimals);
+        EXPECT_EQ(out, expected) << v;
     }
 }
 
