@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# Installs the build into an empty staging root (DESTDIR plus prefix, as a
+# package build does) and checks the result: every expected file is there and
+# well formed, nothing else is installed, the desktop entry, icons and
+# metainfo refer to each other by the same id, and the installed
+# hygrovant-calc runs. The staging root is left in place for the validators.
+#
+# Usage: check_install.sh --cmake CMAKE --build DIR --root DIR --prefix PREFIX
+#          --bindir REL --datadir REL --mandir REL --app-id ID --with-gui 0|1
+set -euo pipefail
+
+cmake_exe="" build="" root="" prefix="/usr" bindir="bin" datadir="share" mandir="share/man"
+app_id="" with_gui=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --cmake) cmake_exe="$2" ;;
+    --build) build="$2" ;;
+    --root) root="$2" ;;
+    --prefix) prefix="$2" ;;
+    --bindir) bindir="$2" ;;
+    --datadir) datadir="$2" ;;
+    --mandir) mandir="$2" ;;
+    --app-id) app_id="$2" ;;
+    --with-gui) with_gui="$2" ;;
+    *) echo "check_install.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+  shift 2
+done
+for v in cmake_exe build root app_id; do
+  if [ -z "${!v}" ]; then
+    echo "check_install.sh: --${v//_/-} is required" >&2
+    exit 2
+  fi
+done
+case "$root" in
+  /*) ;;
+  *) echo "check_install.sh: --root must be an absolute path" >&2; exit 2 ;;
+esac
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+rm -rf -- "$root"
+mkdir -p -- "$root"
+DESTDIR="$root" "$cmake_exe" --install "$build" --prefix "$prefix" >"$root.install.log"
+base="$root$prefix"
+
+bin="$base/$bindir"
+apps="$base/$datadir/applications"
+metainfo="$base/$datadir/metainfo"
+hicolor="$base/$datadir/icons/hicolor"
+man1="$base/$mandir/man1"
+
+desktop="$apps/$app_id.desktop"
+meta="$metainfo/$app_id.metainfo.xml"
+manpage="$man1/hygrovant-calc.1.gz"
+expected=("$bin/hygrovant-calc" "$desktop" "$meta" "$hicolor/scalable/apps/$app_id.svg" "$manpage")
+if [ "$with_gui" = 1 ]; then
+  expected+=("$bin/hygrovant")
+fi
+sizes=(16 32 48 64 128 256)
+for size in "${sizes[@]}"; do
+  expected+=("$hicolor/${size}x${size}/apps/$app_id.png")
+done
+
+# 1. Exactly the expected files, nothing missing and nothing extra.
+for f in "${expected[@]}"; do
+  [ -f "$f" ] || fail "not installed: ${f#"$root"}"
+done
+while IFS= read -r -d '' f; do
+  known=0
+  for e in "${expected[@]}"; do
+    if [ "$f" = "$e" ]; then
+      known=1
+      break
+    fi
+  done
+  [ "$known" = 1 ] || fail "installed but not expected: ${f#"$root"}"
+done < <(find "$root" \( -type f -o -type l \) -print0)
+
+# 2. The programs are executable.
+for p in hygrovant-calc hygrovant; do
+  if [ "$p" = hygrovant ] && [ "$with_gui" != 1 ]; then
+    continue
+  fi
+  [ -x "$bin/$p" ] || fail "$bindir/$p is not executable"
+done
+
+# 3. Each hicolor PNG is a PNG of its directory's size: the width and height
+#    are the big-endian words at bytes 16 and 20 of the IHDR chunk.
+png_word() {
+  od -An -tu1 -j "$2" -N4 -- "$1" | awk '{ print ($1 * 16777216) + ($2 * 65536) + ($3 * 256) + $4 }'
+}
+for size in "${sizes[@]}"; do
+  png="$hicolor/${size}x${size}/apps/$app_id.png"
+  [ -f "$png" ] || continue
+  signature="$(od -An -tx1 -N8 -- "$png" | tr -d ' \n')"
+  [ "$signature" = 89504e470d0a1a0a ] || fail "${png#"$root"} is not a PNG file"
+  w="$(png_word "$png" 16)"
+  h="$(png_word "$png" 20)"
+  [ "$w" = "$size" ] && [ "$h" = "$size" ] ||
+    fail "${png#"$root"} is ${w}x${h}, expected ${size}x${size}"
+done
+svg="$hicolor/scalable/apps/$app_id.svg"
+if [ -f "$svg" ] && ! grep -q '<svg[[:space:]]' "$svg"; then
+  fail "${svg#"$root"} holds no SVG element"
+fi
+
+# 4. The desktop entry starts an installed program and names the installed
+#    icon; the metainfo launches that desktop entry.
+desktop_value() {
+  awk -F= -v key="$1" '
+    /^\[/ { in_entry = ($0 == "[Desktop Entry]") }
+    in_entry && $1 == key { sub(/^[^=]*=/, ""); print; exit }' "$2"
+}
+if [ -f "$desktop" ]; then
+  exec_line="$(desktop_value Exec "$desktop")"
+  read -r -a exec_argv <<<"$exec_line"
+  program="${exec_argv[0]:-}"
+  case "$program" in
+    */*) fail "Exec= should name the program without a path, got '$program'" ;;
+    "") fail "the desktop entry has no Exec=" ;;
+    *)
+      if [ "$with_gui" = 1 ] && [ ! -x "$bin/$program" ]; then
+        fail "Exec=$exec_line names '$program', which is not in $bindir"
+      fi
+      ;;
+  esac
+  [ "$(desktop_value Icon "$desktop")" = "$app_id" ] || fail "Icon= of the desktop entry is not $app_id"
+  [ "$(desktop_value Type "$desktop")" = Application ] || fail "Type= of the desktop entry is not Application"
+  categories="$(desktop_value Categories "$desktop")"
+  for c in Science Utility; do
+    case ";$categories" in
+      *";$c;"*) ;;
+      *) fail "Categories= lacks $c" ;;
+    esac
+  done
+  for key in Name Comment; do
+    [ -n "$(desktop_value "$key" "$desktop")" ] || fail "the desktop entry has no $key="
+    [ -n "$(desktop_value "$key[de]" "$desktop")" ] || fail "the desktop entry has no $key[de]="
+  done
+fi
+version=""
+if [ -f "$meta" ]; then
+  grep -q "<id>$app_id</id>" "$meta" || fail "the metainfo's id is not $app_id"
+  grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$meta" ||
+    fail "the metainfo does not launch $app_id.desktop"
+  grep -q '<metadata_license>CC0-1.0</metadata_license>' "$meta" || fail "metadata licence is not CC0-1.0"
+  grep -q '<content_rating type="oars-1.1"' "$meta" || fail "the metainfo has no OARS 1.1 content rating"
+  grep -q '<screenshot' "$meta" || fail "the metainfo has no screenshot"
+  grep -q '<p xml:lang="de">' "$meta" || fail "the metainfo has no German description"
+  version="$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$meta" | head -n1)"
+  [ -n "$version" ] || fail "the metainfo has no release"
+fi
+
+# 5. The manual page is a gzip stream of a man(7) page of hygrovant-calc.
+if [ -f "$manpage" ]; then
+  if ! gzip -t -- "$manpage" 2>/dev/null; then
+    fail "${manpage#"$root"} is not a valid gzip file"
+  elif ! gzip -dc -- "$manpage" | grep -q '^\.TH HYGROVANT-CALC 1 '; then
+    fail "${manpage#"$root"} has no .TH line for hygrovant-calc(1)"
+  fi
+fi
+
+# 6. The installed calculator runs from its installed place, reports the
+#    release of the metainfo, computes a reading and rejects wrong usage.
+calc="$bin/hygrovant-calc"
+if [ -x "$calc" ]; then
+  got_version="$("$calc" --version)" || fail "hygrovant-calc --version failed"
+  [ -z "$version" ] || [ "$got_version" = "hygrovant-calc $version" ] ||
+    fail "hygrovant-calc --version says '$got_version', the metainfo's release is $version"
+  if out="$("$calc" --format csv 30 20 1013.25)"; then
+    [ "$(printf '%s\n' "$out" | wc -l)" -eq 2 ] || fail "hygrovant-calc --format csv did not write a header and one row"
+  else
+    fail "hygrovant-calc 30 20 1013.25 failed"
+  fi
+  status=0
+  "$calc" --no-such-option >/dev/null 2>&1 || status=$?
+  [ "$status" -eq 2 ] || fail "hygrovant-calc --no-such-option exited with $status, expected 2"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed in $root" >&2
+  exit 1
+fi
+echo "installed tree in $root is complete (${#expected[@]} files)"
