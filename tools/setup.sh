@@ -16,6 +16,7 @@ packages=(
   locales fonts-dejavu-core
   xvfb xauth xdg-utils
   desktop-file-utils appstream dpkg-dev file
+  groff-base x11-utils binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
 )
 
 sudo_cmd=()
