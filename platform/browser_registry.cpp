@@ -1,0 +1,377 @@
+#include "browser_registry.h"
+
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include <QSettings>
+#include <QString>
+#else
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#endif
+
+#include <algorithm>
+#include <cstddef>
+
+namespace xdg {
+namespace {
+
+// Neither a mimeapps.list nor a desktop entry comes anywhere near this; the
+// cap keeps a mistaken path (a huge log, a device) from being read whole.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+constexpr std::string_view kWhiteSpace = " \t";
+
+std::string_view Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos) return {};
+    const std::size_t last = text.find_last_not_of(kWhiteSpace);
+    return text.substr(first, last - first + 1);
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+// Calls `onEntry(group, key, value)` for every key of a desktop-entry-format
+// text (desktop entries and mimeapps.list share it), in file order. Comments,
+// blank lines and lines before the first group are skipped.
+template <typename OnEntry>
+void ForEachEntry(std::string_view text, OnEntry onEntry) {
+    std::string_view group;
+    bool inGroup = false;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        line = Trim(line);
+        if (line.empty() || line.front() == '#') continue;
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            inGroup = close != std::string_view::npos;
+            if (inGroup) group = line.substr(1, close - 1);
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inGroup || equals == std::string_view::npos) continue;
+        onEntry(group, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+    }
+}
+
+bool IsSafeDesktopId(std::string_view id) {
+    constexpr std::string_view kSuffix = ".desktop";
+    return id.size() > kSuffix.size() && id.substr(id.size() - kSuffix.size()) == kSuffix &&
+           id.find('/') == std::string_view::npos && id.find('\0') == std::string_view::npos &&
+           id.front() != '.';
+}
+
+}  // namespace
+
+std::vector<std::string> MimeAppsListPaths(const BaseDirs& dirs) {
+    std::vector<std::string> folders;
+    folders.push_back(dirs.configHome);
+    folders.insert(folders.end(), dirs.configDirs.begin(), dirs.configDirs.end());
+    for (const std::string& dir : ApplicationDirs(dirs)) folders.push_back(dir);
+
+    std::vector<std::string> paths;
+    for (const std::string& folder : folders) {
+        if (folder.empty()) continue;
+        for (const std::string& desktop : dirs.desktops) {
+            paths.push_back(folder + "/" + desktop + "-mimeapps.list");
+        }
+        paths.push_back(folder + "/mimeapps.list");
+    }
+    return paths;
+}
+
+std::vector<std::string> ApplicationDirs(const BaseDirs& dirs) {
+    std::vector<std::string> result;
+    if (!dirs.dataHome.empty()) result.push_back(dirs.dataHome + "/applications");
+    for (const std::string& dir : dirs.dataDirs) {
+        if (!dir.empty()) result.push_back(dir + "/applications");
+    }
+    return result;
+}
+
+std::vector<std::string> ParseMimeAppsDefaults(std::string_view listText,
+                                               std::string_view mimeType) {
+    std::vector<std::string> ids;
+    bool found = false;
+    ForEachEntry(listText, [&](std::string_view group, std::string_view key,
+                               std::string_view value) {
+        if (found || group != "Default Applications" || !EqualsIgnoringAsciiCase(key, mimeType)) {
+            return;
+        }
+        found = true;
+        while (!value.empty()) {
+            const std::size_t semicolon = value.find(';');
+            const std::string_view id = Trim(value.substr(0, semicolon));
+            value = semicolon == std::string_view::npos ? std::string_view{}
+                                                        : value.substr(semicolon + 1);
+            if (IsSafeDesktopId(id)) ids.emplace_back(id);
+        }
+    });
+    return ids;
+}
+
+std::optional<std::string> FindDesktopEntryExec(std::string_view desktopFileText) {
+    std::optional<std::string> exec;
+    ForEachEntry(desktopFileText,
+                 [&](std::string_view group, std::string_view key, std::string_view value) {
+                     if (!exec && group == "Desktop Entry" && key == "Exec") exec.emplace(value);
+                 });
+    return exec;
+}
+
+std::optional<std::vector<std::string>> ParseDesktopExec(std::string_view execValue) {
+    // String escapes of the value first; a backslash before any other
+    // character stays, so that the quoting rules below can see it.
+    std::string unescaped;
+    unescaped.reserve(execValue.size());
+    for (std::size_t i = 0; i < execValue.size(); ++i) {
+        const char c = execValue[i];
+        if (c != '\\' || i + 1 == execValue.size()) {
+            unescaped += c;
+            continue;
+        }
+        switch (execValue[++i]) {
+            case 's': unescaped += ' '; break;
+            case 'n': unescaped += '\n'; break;
+            case 't': unescaped += '\t'; break;
+            case 'r': unescaped += '\r'; break;
+            case '\\': unescaped += '\\'; break;
+            default:
+                unescaped += '\\';
+                unescaped += execValue[i];
+                break;
+        }
+    }
+
+    std::vector<std::string> argv;
+    std::string current;
+    bool inArgument = false;
+    bool inQuotes = false;
+    for (std::size_t i = 0; i < unescaped.size(); ++i) {
+        const char c = unescaped[i];
+        if (inQuotes) {
+            if (c == '"') {
+                inQuotes = false;
+            } else if (c == '\\' && i + 1 < unescaped.size() &&
+                       std::string_view("\"`$\\").find(unescaped[i + 1]) != std::string_view::npos) {
+                current += unescaped[++i];
+            } else {
+                current += c;
+            }
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (inArgument) argv.push_back(std::move(current));
+            current.clear();
+            inArgument = false;
+        } else if (c == '"') {
+            inQuotes = true;
+            inArgument = true;
+        } else if (c == '\\' && i + 1 < unescaped.size()) {
+            // Reserved characters ought to be quoted; an escaped one is
+            // taken literally, as a shell would.
+            current += unescaped[++i];
+            inArgument = true;
+        } else {
+            current += c;
+            inArgument = true;
+        }
+    }
+    if (inQuotes) return std::nullopt;
+    if (inArgument) argv.push_back(std::move(current));
+    if (argv.empty() || argv.front().empty()) return std::nullopt;
+    return argv;
+}
+
+std::string RenderWindowsCommandLine(const std::vector<std::string>& argv) {
+    std::string line;
+    for (std::size_t n = 0; n < argv.size(); ++n) {
+        const std::string& arg = argv[n];
+        if (n > 0) line += ' ';
+        // The Windows parser reads the program up to the closing quote with no
+        // escapes at all, so the program is quoted as it stands.
+        if (n == 0) {
+            line += '"' + arg + '"';
+            continue;
+        }
+        if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+            line += arg;
+            continue;
+        }
+        line += '"';
+        std::size_t backslashes = 0;
+        for (const char c : arg) {
+            if (c == '\\') {
+                ++backslashes;
+                continue;
+            }
+            // Backslashes only escape when a double quote follows them.
+            if (c == '"') backslashes = backslashes * 2 + 1;
+            line.append(backslashes, '\\');
+            backslashes = 0;
+            line += c;
+        }
+        line.append(backslashes * 2, '\\');
+        line += '"';
+    }
+    return line;
+}
+
+#ifndef Q_OS_WIN
+namespace {
+
+std::optional<std::string> ReadSmallFile(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text(kMaxFileBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+// The file of a desktop id below one applications folder. An id
+// "vendor-browser.desktop" names applications/vendor-browser.desktop or
+// applications/vendor/browser.desktop; only existing subfolders are tried.
+std::optional<std::string> FindDesktopFileIn(const std::string& folder, std::string_view id) {
+    std::error_code error;
+    const std::string direct = folder + "/" + std::string(id);
+    if (std::filesystem::is_regular_file(direct, error)) return direct;
+    for (std::size_t dash = id.find('-'); dash != std::string_view::npos;
+         dash = id.find('-', dash + 1)) {
+        if (dash == 0) continue;
+        const std::string sub = folder + "/" + std::string(id.substr(0, dash));
+        if (!std::filesystem::is_directory(sub, error)) continue;
+        if (auto found = FindDesktopFileIn(sub, id.substr(dash + 1))) return found;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> FindDesktopFile(const BaseDirs& dirs, std::string_view id) {
+    for (const std::string& folder : ApplicationDirs(dirs)) {
+        if (auto found = FindDesktopFileIn(folder, id)) return found;
+    }
+    return std::nullopt;
+}
+
+// An absolute path for a bare program name from the absolute folders of
+// PATH; the name itself when it is not found there or already has a slash.
+std::string ResolveProgram(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path != nullptr ? path : "";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view folder = rest.substr(0, colon);
+        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+        if (folder.empty() || folder.front() != '/') continue;
+        const std::string candidate = std::string(folder) + "/" + program;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error) &&
+            ::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return program;
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string AbsoluteOrEmpty(const std::string& path) {
+    return !path.empty() && path.front() == '/' ? WithoutTrailingSlashes(path) : std::string{};
+}
+
+std::vector<std::string> SplitList(const std::string& text, bool lowercase) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t colon = text.find(':', start);
+        if (colon == std::string::npos) colon = text.size();
+        std::string item = text.substr(start, colon - start);
+        if (lowercase) std::transform(item.begin(), item.end(), item.begin(), AsciiLower);
+        if (!item.empty()) items.push_back(std::move(item));
+        start = colon + 1;
+    }
+    return items;
+}
+
+std::vector<std::string> AbsoluteFolders(const std::string& text, const char* fallback) {
+    std::vector<std::string> folders;
+    for (const std::string& item : SplitList(text, false)) {
+        std::string folder = AbsoluteOrEmpty(item);
+        if (!folder.empty()) folders.push_back(std::move(folder));
+    }
+    return folders.empty() ? SplitList(fallback, false) : folders;
+}
+
+}  // namespace
+
+BaseDirs BaseDirsFromEnvironment() {
+    const std::string home = AbsoluteOrEmpty(Environment("HOME"));
+    BaseDirs dirs;
+    dirs.configHome = AbsoluteOrEmpty(Environment("XDG_CONFIG_HOME"));
+    if (dirs.configHome.empty() && !home.empty()) dirs.configHome = home + "/.config";
+    dirs.dataHome = AbsoluteOrEmpty(Environment("XDG_DATA_HOME"));
+    if (dirs.dataHome.empty() && !home.empty()) dirs.dataHome = home + "/.local/share";
+    dirs.configDirs = AbsoluteFolders(Environment("XDG_CONFIG_DIRS"), "/etc/xdg");
+    dirs.dataDirs = AbsoluteFolders(Environment("XDG_DATA_DIRS"), "/usr/local/share:/usr/share");
+    for (std::string& desktop : SplitList(Environment("XDG_CURRENT_DESKTOP"), true)) {
+        if (desktop.find('/') == std::string::npos) dirs.desktops.push_back(std::move(desktop));
+    }
+    return dirs;
+}
+
+std::string DefaultHandlerCommand(const BaseDirs& dirs, std::string_view mimeType) {
+    for (const std::string& listPath : MimeAppsListPaths(dirs)) {
+        const std::optional<std::string> listText = ReadSmallFile(listPath);
+        if (!listText) continue;
+        for (const std::string& id : ParseMimeAppsDefaults(*listText, mimeType)) {
+            const std::optional<std::string> desktopPath = FindDesktopFile(dirs, id);
+            if (!desktopPath) continue;
+            const std::optional<std::string> desktopText = ReadSmallFile(*desktopPath);
+            const std::optional<std::string> exec =
+                desktopText ? FindDesktopEntryExec(*desktopText) : std::nullopt;
+            std::optional<std::vector<std::string>> argv =
+                exec ? ParseDesktopExec(*exec) : std::nullopt;
+            if (!argv) return {};
+            argv->front() = ResolveProgram(argv->front());
+            return RenderWindowsCommandLine(*argv);
+        }
+    }
+    return {};
+}
+#endif
+
+}  // namespace xdg
+
+std::string ReadRegisteredBrowserCommand() {
+#ifdef Q_OS_WIN
+    // QSettings reads the default (unnamed) value under the name "Default"
+    // and takes the stored text as it is, unexpanded.
+    const QSettings key(QStringLiteral("HKEY_CLASSES_ROOT\\http\\shell\\open\\command"),
+                        QSettings::NativeFormat);
+    return key.value(QStringLiteral("Default")).toString().toStdString();
+#else
+    return xdg::DefaultHandlerCommand(xdg::BaseDirsFromEnvironment(), "x-scheme-handler/http");
+#endif
+}

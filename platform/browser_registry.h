@@ -1,0 +1,80 @@
+// The read-only lookup of the registered web browser: the command line that
+// the default value of HKEY_CLASSES_ROOT\http\shell\open\command holds on
+// Windows. On Linux the same text is made from the freedesktop default handler
+// of x-scheme-handler/http: its desktop entry's Exec= line, rendered as a
+// Windows command line with the program quoted ("/usr/bin/firefox" %u), so
+// that callers cut it exactly as they cut the registry value.
+//
+// Nothing is cached: each call reads the environment and the files anew. The
+// lookup never writes and never starts anything.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The registered browser's command line, empty when none is registered or it
+// cannot be read.
+std::string ReadRegisteredBrowserCommand();
+
+namespace xdg {
+
+// The folders of the freedesktop base-directory rules, in their order of
+// precedence. Every entry is an absolute path without a trailing slash.
+struct BaseDirs {
+    std::string configHome;
+    std::vector<std::string> configDirs;
+    std::string dataHome;
+    std::vector<std::string> dataDirs;
+    std::vector<std::string> desktops;  // XDG_CURRENT_DESKTOP, lowercase
+};
+
+// BaseDirs from XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_DATA_HOME, XDG_DATA_DIRS
+// and XDG_CURRENT_DESKTOP, with the standard defaults (~/.config, /etc/xdg,
+// ~/.local/share, /usr/local/share:/usr/share) for variables that are unset,
+// empty or hold only relative paths; relative entries are never used.
+// Not on Windows, where the registry answers.
+BaseDirs BaseDirsFromEnvironment();
+
+// The mimeapps.list files to consult, most important first: for each config
+// folder and then each data folder's applications/ folder, the desktop-specific
+// "<desktop>-mimeapps.list" of each current desktop before "mimeapps.list".
+std::vector<std::string> MimeAppsListPaths(const BaseDirs& dirs);
+
+// The applications/ folders that hold desktop entries, most important first.
+std::vector<std::string> ApplicationDirs(const BaseDirs& dirs);
+
+// The desktop ids listed for `mimeType` in the [Default Applications] group of
+// a mimeapps.list text, in their order. Ids that could name a file outside the
+// applications folders (containing '/' or not ending in ".desktop") are left
+// out. Empty when the group or the key is missing.
+std::vector<std::string> ParseMimeAppsDefaults(std::string_view listText,
+                                               std::string_view mimeType);
+
+// The raw value of the Exec key in the [Desktop Entry] group of a desktop
+// entry text, or nothing when the group has no such key. Localised keys
+// (Exec[de]) and other groups do not count.
+std::optional<std::string> FindDesktopEntryExec(std::string_view desktopFileText);
+
+// Splits a raw Exec value into program and arguments: first the string escapes
+// of desktop entries (\s \n \t \r \\), then the quoting rules of Exec (double
+// quotes group; inside them \" \` \$ \\ stand for the character). Field codes
+// (%u, %U, %%, ...) stay as written. Nothing for an unterminated quote or a
+// value without a program.
+std::optional<std::vector<std::string>> ParseDesktopExec(std::string_view execValue);
+
+// A Windows command line for an argument vector: the program always in double
+// quotes, each further argument quoted only when it holds white space or a
+// double quote, with the backslash rules of the Windows command-line parser.
+// Empty for an empty vector.
+std::string RenderWindowsCommandLine(const std::vector<std::string>& argv);
+
+// The default handler's command line for `mimeType` as ReadRegisteredBrowserCommand
+// renders it, looked up in `dirs`: the first listed id, in the first list file
+// that names one, that resolves to an existing desktop entry decides. Empty
+// when there is none, or when that entry has no usable Exec= line. Not on
+// Windows.
+std::string DefaultHandlerCommand(const BaseDirs& dirs, std::string_view mimeType);
+
+}  // namespace xdg

@@ -1,0 +1,45 @@
+#include "shell.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace {
+
+// The desktop's shell. Texts are UTF-8; program paths are handed to the
+// operating system in the local 8-bit encoding Qt uses for file names.
+class QtDesktopShell final : public Shell {
+public:
+    bool OpenTarget(const std::string& target) override {
+        const QUrl url(QString::fromStdString(target), QUrl::StrictMode);
+        if (target.empty() || !url.isValid() || url.scheme().isEmpty()) return false;
+        return QDesktopServices::openUrl(url);
+    }
+
+    bool StartProgram(const std::string& program, const std::string& parameters) override {
+        // The shell fails a request without a file operand; QProcess would
+        // print a warning instead, which the window must not do.
+        if (program.empty()) return false;
+        const QStringList arguments = QProcess::splitCommand(QString::fromStdString(parameters));
+        return QProcess::startDetached(QString::fromStdString(program), arguments);
+    }
+};
+
+Shell* g_pShellOverride = nullptr;
+
+}  // namespace
+
+Shell& DesktopShell() {
+    static QtDesktopShell shell;
+    return shell;
+}
+
+Shell& CurrentShell() { return g_pShellOverride != nullptr ? *g_pShellOverride : DesktopShell(); }
+
+Shell* SetShellForTesting(Shell* shell) {
+    Shell* previous = g_pShellOverride;
+    g_pShellOverride = shell;
+    return previous;
+}
