@@ -33,12 +33,14 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
 }
 
 // Calls `onEntry(group, key, value)` for every key of a desktop-entry-format
@@ -166,7 +168,8 @@ std::optional<std::vector<std::string>> ParseDesktopExec(std::string_view execVa
             if (c == '"') {
                 inQuotes = false;
             } else if (c == '\\' && i + 1 < unescaped.size() &&
-                       std::string_view("\"`$\\").find(unescaped[i + 1]) != std::string_view::npos) {
+                       std::string_view("\"`$\\").find(unescaped[i + 1]) !=
+                           std::string_view::npos) {
                 current += unescaped[++i];
             } else {
                 current += c;

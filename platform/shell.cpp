@@ -36,7 +36,9 @@ Shell& DesktopShell() {
     return shell;
 }
 
-Shell& CurrentShell() { return g_pShellOverride != nullptr ? *g_pShellOverride : DesktopShell(); }
+Shell& CurrentShell() {
+    return g_pShellOverride != nullptr ? *g_pShellOverride : DesktopShell();
+}
 
 Shell* SetShellForTesting(Shell* shell) {
     Shell* previous = g_pShellOverride;

@@ -2,7 +2,9 @@
 
 #include "browser_registry.h"
 
-std::string GetBrowserPath() { return CutBrowserPath(ReadRegisteredBrowserCommand()); }
+std::string GetBrowserPath() {
+    return CutBrowserPath(ReadRegisteredBrowserCommand());
+}
 
 std::string CutBrowserPath(const std::string& command) {
     const std::size_t firstQuote = command.find('"');

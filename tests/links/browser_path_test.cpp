@@ -15,7 +15,9 @@ struct CutCase {
     std::string path;
 };
 
-void PrintTo(const CutCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const CutCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class CutBrowserPathTest : public ::testing::TestWithParam<CutCase> {};
 
@@ -26,8 +28,7 @@ TEST_P(CutBrowserPathTest, CutsTheProgramPathOutOfTheRegisteredCommand) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CutBrowserPathTest,
     ::testing::Values(
-        CutCase{"QuotedWithOptions",
-                R"("C:\Program Files\Web Browser\browser.exe" -nohome)",
+        CutCase{"QuotedWithOptions", R"("C:\Program Files\Web Browser\browser.exe" -nohome)",
                 R"(C:\Program Files\Web Browser\browser.exe)"},
         CutCase{"QuotedWithoutOptions", R"("C:\Apps\browser.exe")", R"(C:\Apps\browser.exe)"},
         CutCase{"RenderedDesktopCommand", R"("/usr/bin/firefox" %u)", "/usr/bin/firefox"},
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"UnquotedTrailingSpaceAfterLastBackslash", R"(C:\Apps\browser.exe )",
                 R"(C:\Apps\browser.exe)"},
         CutCase{"NoBackslashKeepsOptions", "browser.exe -nohome %1", "browser.exe -nohome %1"},
-        CutCase{"BackslashOnlyAsFirstCharacter", R"(\browser.exe -nohome)", R"(\browser.exe -nohome)"},
+        CutCase{"BackslashOnlyAsFirstCharacter", R"(\browser.exe -nohome)",
+                R"(\browser.exe -nohome)"},
         CutCase{"BackslashFirstAndLater", R"(\\server\share\b.exe -x)", R"(\\server\share\b.exe)"},
         CutCase{"Empty", "", ""}),
     [](const ::testing::TestParamInfo<CutCase>& row) { return std::string(row.param.name); });

@@ -19,11 +19,13 @@ using Args = std::vector<std::string>;
 
 struct ExecCase {
     const char* name;
-    std::string exec;           // as written in the file
-    std::optional<Args> argv;   // nothing: the value is unusable
+    std::string exec;          // as written in the file
+    std::optional<Args> argv;  // nothing: the value is unusable
 };
 
-void PrintTo(const ExecCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const ExecCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class ParseDesktopExecTest : public ::testing::TestWithParam<ExecCase> {};
 
@@ -35,12 +37,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ParseDesktopExecTest,
     ::testing::Values(
         ExecCase{"BareProgramWithFieldCode", "firefox %u", Args{"firefox", "%u"}},
-        ExecCase{"FieldCodesStayAsWritten", "/usr/bin/b %U %% %i", Args{"/usr/bin/b", "%U", "%%", "%i"}},
+        ExecCase{"FieldCodesStayAsWritten", "/usr/bin/b %U %% %i",
+                 Args{"/usr/bin/b", "%U", "%%", "%i"}},
         ExecCase{"QuotedProgramWithSpaces", "\"/opt/Web Browser/b\" %u",
                  Args{"/opt/Web Browser/b", "%u"}},
         ExecCase{"QuotedArgumentWithSpaces", "/opt/b \"--profile=Work Space\" %u",
                  Args{"/opt/b", "--profile=Work Space", "%u"}},
-        ExecCase{"RunsOfWhiteSpaceSeparateOnce", "  /opt/b \t  -x   %u  ", Args{"/opt/b", "-x", "%u"}},
+        ExecCase{"RunsOfWhiteSpaceSeparateOnce", "  /opt/b \t  -x   %u  ",
+                 Args{"/opt/b", "-x", "%u"}},
         ExecCase{"StringEscapeSpaceInQuotes", "\"/opt/My\\sBrowser/b\" %u",
                  Args{"/opt/My Browser/b", "%u"}},
         // String escapes are undone before the split, so an unquoted \s separates.
@@ -50,12 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
         ExecCase{"FourBackslashesInQuotesAreOne", "/opt/b \"a\\\\\\\\b\"", Args{"/opt/b", "a\\b"}},
         ExecCase{"EscapedDollarAndBacktickInQuotes", "/opt/b \"\\\\$HOME \\\\`x\\\\`\"",
                  Args{"/opt/b", "$HOME `x`"}},
-        ExecCase{"EscapedQuoteInQuotes", "/opt/b \"say \\\\\"hi\\\\\"\"", Args{"/opt/b", "say \"hi\""}},
-        ExecCase{"QuotedPartJoinsItsNeighbours", "/opt/b --name=\"a b\"c", Args{"/opt/b", "--name=a bc"}},
+        ExecCase{"EscapedQuoteInQuotes", "/opt/b \"say \\\\\"hi\\\\\"\"",
+                 Args{"/opt/b", "say \"hi\""}},
+        ExecCase{"QuotedPartJoinsItsNeighbours", "/opt/b --name=\"a b\"c",
+                 Args{"/opt/b", "--name=a bc"}},
         ExecCase{"EmptyQuotedArgumentIsKept", "/opt/b \"\" %u", Args{"/opt/b", "", "%u"}},
         ExecCase{"UnterminatedQuote", "\"/opt/b %u", std::nullopt},
-        ExecCase{"EmptyValue", "", std::nullopt},
-        ExecCase{"OnlyWhiteSpace", "   ", std::nullopt},
+        ExecCase{"EmptyValue", "", std::nullopt}, ExecCase{"OnlyWhiteSpace", "   ", std::nullopt},
         ExecCase{"EmptyProgram", "\"\" %u", std::nullopt}),
     [](const ::testing::TestParamInfo<ExecCase>& row) { return std::string(row.param.name); });
 
@@ -67,7 +72,9 @@ struct RenderCase {
     std::string line;
 };
 
-void PrintTo(const RenderCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const RenderCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class RenderWindowsCommandLineTest : public ::testing::TestWithParam<RenderCase> {};
 
@@ -85,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"ArgumentWithSpace", {"/b", "a b"}, "\"/b\" \"a b\""},
         RenderCase{"ArgumentWithQuote", {"/b", "say \"hi\""}, "\"/b\" \"say \\\"hi\\\"\""},
         RenderCase{"BackslashesBeforeQuoteDoubled", {"/b", "a\\\"b"}, "\"/b\" \"a\\\\\\\"b\""},
-        RenderCase{"TrailingBackslashesInQuotesDoubled", {"/b", "C:\\x y\\"},
-                   "\"/b\" \"C:\\x y\\\\\""},
+        RenderCase{
+            "TrailingBackslashesInQuotesDoubled", {"/b", "C:\\x y\\"}, "\"/b\" \"C:\\x y\\\\\""},
         RenderCase{"PlainBackslashesStay", {"/b", "C:\\x\\y"}, "\"/b\" C:\\x\\y"},
         RenderCase{"EmptyArgument", {"/b", "", "%u"}, "\"/b\" \"\" %u"}),
     [](const ::testing::TestParamInfo<RenderCase>& row) { return std::string(row.param.name); });
@@ -112,9 +119,10 @@ TEST(ParseMimeAppsDefaults, ReadsOnlyTheDefaultApplicationsGroup) {
 }
 
 TEST(ParseMimeAppsDefaults, MimeTypesCompareWithoutCase) {
-    EXPECT_EQ(xdg::ParseMimeAppsDefaults("[Default Applications]\nX-Scheme-Handler/HTTP=a.desktop\n",
-                                         "x-scheme-handler/http"),
-              Args{"a.desktop"});
+    EXPECT_EQ(
+        xdg::ParseMimeAppsDefaults("[Default Applications]\nX-Scheme-Handler/HTTP=a.desktop\n",
+                                   "x-scheme-handler/http"),
+        Args{"a.desktop"});
 }
 
 TEST(ParseMimeAppsDefaults, LeavesOutIdsThatNameNoDesktopFile) {
@@ -183,7 +191,9 @@ struct LookupCase {
     std::string command;
 };
 
-void PrintTo(const LookupCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const LookupCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class RegisteredBrowserLookupTest : public ::testing::TestWithParam<LookupCase> {};
 
@@ -252,12 +262,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"data/applications/noexec.desktop",
                                   "[Desktop Entry]\nType=Application\nName=No Exec\n"}}),
                    ""},
-        LookupCase{"HandlerWithUnusableExec", "",
-                   WithBrowsers({{"config/mimeapps.list", DefaultsList("broken.desktop")},
-                                 {"data/applications/broken.desktop",
-                                  DesktopEntry("\"/opt/broken %u")}}),
-                   ""},
-        LookupCase{"FieldCodesAndQuotedArguments", "",
+        LookupCase{
+            "HandlerWithUnusableExec", "",
+            WithBrowsers({{"config/mimeapps.list", DefaultsList("broken.desktop")},
+                          {"data/applications/broken.desktop", DesktopEntry("\"/opt/broken %u")}}),
+            ""},
+        LookupCase{"FieldCodesAndQuotedArguments",
+                   "",
                    {{"config/mimeapps.list", DefaultsList("q.desktop")},
                     {"data/applications/q.desktop",
                      DesktopEntry("\"/opt/Web Browser/browser\" --new-window "
@@ -275,12 +286,14 @@ INSTANTIATE_TEST_SUITE_P(
                    WithBrowsers({{"config/mimeapps.list", DefaultsList("a.desktop")},
                                  {"data/applications/a.desktop", DesktopEntry("/home/a %u")}}),
                    "\"/home/a\" %u"},
-        LookupCase{"DashedIdInSubfolder", "",
+        LookupCase{"DashedIdInSubfolder",
+                   "",
                    {{"config/mimeapps.list", DefaultsList("vendor-web-browser.desktop")},
                     {"share1/applications/vendor/web-browser.desktop",
                      DesktopEntry("/opt/vendor/browser %u")}},
                    "\"/opt/vendor/browser\" %u"},
-        LookupCase{"DashedIdInNestedSubfolders", "",
+        LookupCase{"DashedIdInNestedSubfolders",
+                   "",
                    {{"config/mimeapps.list", DefaultsList("vendor-web-browser.desktop")},
                     {"share2/applications/vendor/web/browser.desktop",
                      DesktopEntry("/opt/nested/browser %u")}},

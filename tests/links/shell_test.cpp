@@ -11,8 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,8 +29,8 @@ class MessageCatcher {
 public:
     MessageCatcher() {
         s_messages.clear();
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& text) {
+        m_previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
                 s_messages.push_back(text.toStdString());
             });
     }
@@ -106,13 +106,16 @@ struct SplitCase {
     Args arguments;
 };
 
-void PrintTo(const SplitCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const SplitCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class ParameterSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(ParameterSplitTest, ParameterTextBecomesTheseArguments) {
     Args arguments;
-    for (const QString& arg : QProcess::splitCommand(QString::fromStdString(GetParam().parameters))) {
+    for (const QString& arg :
+         QProcess::splitCommand(QString::fromStdString(GetParam().parameters))) {
         arguments.push_back(arg.toStdString());
     }
     EXPECT_EQ(arguments, GetParam().arguments) << GetParam().parameters;
@@ -121,13 +124,15 @@ TEST_P(ParameterSplitTest, ParameterTextBecomesTheseArguments) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ParameterSplitTest,
     ::testing::Values(
-        SplitCase{"WebAddress", "http://www.varlen-soft.example/1_en.html",
+        SplitCase{"WebAddress",
+                  "http://www.varlen-soft.example/1_en.html",
                   {"http://www.varlen-soft.example/1_en.html"}},
         SplitCase{"Empty", "", {}},
         SplitCase{"SpacesSeparate", "http://host/a b", {"http://host/a", "b"}},
         SplitCase{"DoubleQuotesGroup", "\"http://host/a b\" x", {"http://host/a b", "x"}},
         SplitCase{"TripledQuoteIsOneQuote", "a\"\"\"b", {"a\"b"}},
-        SplitCase{"ShellOperatorsAreText", "http://h/;rm -rf ~ | cat > f && x",
+        SplitCase{"ShellOperatorsAreText",
+                  "http://h/;rm -rf ~ | cat > f && x",
                   {"http://h/;rm", "-rf", "~", "|", "cat", ">", "f", "&&", "x"}},
         SplitCase{"SubstitutionsAreText", "$(id) `id` ${HOME}", {"$(id)", "`id`", "${HOME}"}},
         SplitCase{"SingleQuotesAreText", "'a b'", {"'a", "b'"}},
@@ -170,8 +175,9 @@ TEST(ShellOverride, RoutesCurrentShellAndRestoresNestedOverrides) {
     EXPECT_EQ(&CurrentShell(), &DesktopShell());
     EXPECT_EQ(inner.requests,
               (std::vector<RecordingShell::Request>{{Kind::OpenTarget, "mailto:a@b.example", ""}}));
-    EXPECT_EQ(outer.requests, (std::vector<RecordingShell::Request>{
-                                  {Kind::StartProgram, "/b", "http://h.example"}}));
+    EXPECT_EQ(
+        outer.requests,
+        (std::vector<RecordingShell::Request>{{Kind::StartProgram, "/b", "http://h.example"}}));
 }
 
 TEST(ShellOverride, SetShellForTestingReturnsThePreviousShell) {
