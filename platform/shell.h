@@ -21,7 +21,8 @@ public:
     // Asks the desktop to open `target`, a URL such as "mailto:..." or
     // "http://...", with the handler registered for its scheme (xdg-open on
     // Linux, the shell's "open" verb on Windows). Returns false when the text
-    // is no valid URL or the desktop refuses it.
+    // is no valid URL or the desktop refuses it. The desktop shell needs the
+    // QGuiApplication to exist.
     virtual bool OpenTarget(const std::string& target) = 0;
 
     // Starts `program` detached, in the current working directory, with
