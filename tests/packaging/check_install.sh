@@ -57,7 +57,9 @@ man1="$base/$mandir/man1"
 desktop="$apps/$app_id.desktop"
 meta="$metainfo/$app_id.metainfo.xml"
 manpage="$man1/hygrovant-calc.1.gz"
-expected=("$bin/hygrovant-calc" "$desktop" "$meta" "$hicolor/scalable/apps/$app_id.svg" "$manpage")
+copyright="$base/$datadir/doc/hygrovant/copyright"
+expected=("$bin/hygrovant-calc" "$desktop" "$meta" "$hicolor/scalable/apps/$app_id.svg" "$manpage"
+  "$copyright")
 if [ "$with_gui" = 1 ]; then
   expected+=("$bin/hygrovant")
 fi
@@ -163,6 +165,10 @@ if [ -f "$manpage" ]; then
   elif ! gzip -dc -- "$manpage" | grep -q '^\.TH HYGROVANT-CALC 1 '; then
     fail "${manpage#"$root"} has no .TH line for hygrovant-calc(1)"
   fi
+fi
+
+if [ -f "$copyright" ] && ! grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright"; then
+  fail "${copyright#"$root"} is not in the machine-readable copyright format"
 fi
 
 # 6. The installed calculator runs from its installed place, reports the

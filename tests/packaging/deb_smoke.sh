@@ -84,7 +84,8 @@ step "installed files"
 desktop=/usr/share/applications/$app_id.desktop
 meta=/usr/share/metainfo/$app_id.metainfo.xml
 for f in /usr/bin/hygrovant /usr/bin/hygrovant-calc "$desktop" "$meta" \
-  /usr/share/icons/hicolor/scalable/apps/$app_id.svg /usr/share/man/man1/hygrovant-calc.1.gz; do
+  /usr/share/icons/hicolor/scalable/apps/$app_id.svg /usr/share/man/man1/hygrovant-calc.1.gz \
+  /usr/share/doc/$package/copyright; do
   [ -e "$f" ] || fail "$f is missing"
 done
 for size in 16 32 48 64 128 256; do
