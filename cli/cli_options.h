@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_calc.h"
 #include "calculation_pass.h"
 
 namespace hygrovant::cli {
@@ -19,6 +20,13 @@ struct CliOptions {
     bool showHelp = false;
     bool showVersion = false;
     std::vector<std::string> positional;
+
+    // Batch form. batchOptionGiven is set by every option that only the
+    // batch form has (and by --format json).
+    bool batchOptionGiven = false;
+    BatchOptions batch;
+    std::string outputPath;  // empty: standard output
+    bool threadsGiven = false;
 };
 
 struct CliParseResult {
@@ -29,6 +37,14 @@ struct CliParseResult {
 // Parses argv[1..]. Arguments that look like negative numbers ("-5", "-.5")
 // are positional, so temperatures below zero need no "--".
 CliParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// The form a parsed command line asks for. Batch when any batch option is
+// given; otherwise single when there are exactly three arguments of which
+// none is "-" or an existing file; otherwise batch, except that arguments
+// that are all numbers and no files are a wrong count of readings (usage
+// error). `exists` tells whether a path names something in the file system.
+enum class CliForm { Single, Batch, WrongReadingCount };
+CliForm ChooseForm(const CliOptions& options, bool (*exists)(const std::string& path));
 
 // Accepts celsius|fahrenheit|kelvin and c|f|k, in any letter case.
 std::optional<psychro::TemperatureUnit> ParseUnitName(const std::string& text);

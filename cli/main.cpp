@@ -1,9 +1,20 @@
-// hygrovant-calc: the command-line front end of the calculation pass.
+// hygrovant-calc: the command-line front end of the calculation pass, for one
+// reading or for CSV files of readings.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "atomic_file.h"
+#include "batch_calc.h"
 #include "calculation_pass.h"
 #include "cli_options.h"
 #include "single_calc.h"
@@ -12,34 +23,132 @@
 #define HYGROVANT_VERSION "unknown"
 #endif
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const auto parsed = hygrovant::cli::ParseCommandLine(args);
-    if (!parsed.error.empty()) {
-        std::cerr << "hygrovant-calc: " << parsed.error << "\n\n" << hygrovant::cli::UsageText();
+namespace {
+
+using namespace hygrovant::cli;
+
+bool PathExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+int UsageError(const std::string& message) {
+    std::cerr << "hygrovant-calc: " << message << "\n\n" << UsageText();
+    return 2;
+}
+
+// A file descriptor source that closes its descriptor.
+class OwnedFdSource final : public InputSource {
+public:
+    explicit OwnedFdSource(int fd) : m_fd(fd), m_source(fd) {}
+    ~OwnedFdSource() override { ::close(m_fd); }
+    std::size_t Read(char* buffer, std::size_t size) override { return m_source.Read(buffer, size); }
+    bool Failed() const override { return m_source.Failed(); }
+    std::string ErrorText() const override { return m_source.ErrorText(); }
+
+private:
+    int m_fd;
+    FdSource m_source;
+};
+
+int RunBatch(CliOptions& o) {
+    if (o.formatGiven && o.format == OutputFormat::Text) {
+        return UsageError("--format text is for one reading; files are written as csv or json");
+    }
+    if (o.positional.empty()) {
+        if (::isatty(0)) return UsageError("no input: name a FILE or pipe CSV into standard input");
+        o.positional.push_back("-");
+    }
+    std::vector<BatchInput> inputs;
+    for (const std::string& path : o.positional) {
+        BatchInput input;
+        if (path == "-") {
+            input.name = "<stdin>";
+            input.open = [](std::string&) -> std::unique_ptr<InputSource> {
+                return std::make_unique<FdSource>(0);
+            };
+        } else {
+            // Every file is checked before anything is written, so that a
+            // mistyped name costs no output.
+            struct stat st {};
+            if (::stat(path.c_str(), &st) != 0) {
+                std::cerr << "hygrovant-calc: cannot read " << path << ": " << std::strerror(errno)
+                          << "\n";
+                return 2;
+            }
+            if (S_ISDIR(st.st_mode)) {
+                std::cerr << "hygrovant-calc: cannot read " << path << ": it is a folder\n";
+                return 2;
+            }
+            input.name = path;
+            input.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+            input.open = [path](std::string& error) -> std::unique_ptr<InputSource> {
+                const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0) {
+                    error = std::strerror(errno);
+                    return nullptr;
+                }
+                return std::make_unique<OwnedFdSource>(fd);
+            };
+        }
+        inputs.push_back(std::move(input));
+    }
+    if (!o.threadsGiven) {
+        o.batch.threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    }
+    o.batch.progress = ::isatty(2) != 0;
+
+    AtomicOutputFile file;
+    std::string error;
+    if (!o.outputPath.empty() && !file.Open(o.outputPath, error)) {
+        std::cerr << "hygrovant-calc: " << error << "\n";
         return 2;
     }
-    const auto& o = parsed.options;
+    FdSink sink(o.outputPath.empty() ? 1 : file.Fd());
+    const BatchSummary summary = ProcessBatch(inputs, o.batch, sink, std::cerr);
+    if (summary.failed) {
+        if (summary.usageError) return UsageError(summary.error);
+        std::cerr << "hygrovant-calc: " << summary.error << "\n";
+        if (!o.outputPath.empty()) {
+            std::cerr << "hygrovant-calc: " << o.outputPath << " was left as it was\n";
+        }
+        return 2;
+    }
+    if (!o.outputPath.empty() && !file.Commit(error)) {
+        std::cerr << "hygrovant-calc: " << error << "\n";
+        return 2;
+    }
+    return summary.ExitStatus();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = ParseCommandLine(args);
+    if (!parsed.error.empty()) return UsageError(parsed.error);
+    auto& o = parsed.options;
     if (o.showHelp) {
-        std::cout << hygrovant::cli::UsageText();
+        std::cout << UsageText();
         return 0;
     }
     if (o.showVersion) {
         std::cout << "hygrovant-calc " HYGROVANT_VERSION "\n";
         return 0;
     }
-    if (o.positional.size() != 3) {
-        std::cerr << "hygrovant-calc: expected DRY WET PRESSURE, got " << o.positional.size()
-                  << " argument(s)\n\n"
-                  << hygrovant::cli::UsageText();
-        return 2;
+    switch (ChooseForm(o, PathExists)) {
+        case CliForm::Batch: return RunBatch(o);
+        case CliForm::WrongReadingCount:
+            return UsageError("expected DRY WET PRESSURE, got " + std::to_string(o.positional.size()) +
+                              " argument(s)");
+        case CliForm::Single: break;
     }
     const auto texts =
         psychro::RunCalculationPass(o.positional[0], o.positional[1], o.positional[2], o.unit);
-    if (o.format == hygrovant::cli::OutputFormat::Csv) {
-        std::cout << hygrovant::cli::FormatResultsAsCsv(texts);
+    if (o.format == OutputFormat::Csv) {
+        std::cout << FormatResultsAsCsv(texts);
     } else {
-        std::cout << hygrovant::cli::FormatResultsAsText(texts, o.unit);
+        std::cout << FormatResultsAsText(texts, o.unit);
     }
     std::cout.flush();
     return std::cout ? 0 : 1;

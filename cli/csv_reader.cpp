@@ -1,0 +1,293 @@
+#include "csv_reader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <istream>
+
+namespace hygrovant::cli {
+
+namespace {
+constexpr std::size_t kBlockSize = 1 << 20;
+}  // namespace
+
+std::size_t IstreamSource::Read(char* buffer, std::size_t size) {
+    if (m_failed || !m_in.good()) {
+        m_failed = m_failed || m_in.bad();
+        return 0;
+    }
+    m_in.read(buffer, static_cast<std::streamsize>(size));
+    if (m_in.bad()) {
+        m_failed = true;
+        return 0;
+    }
+    return static_cast<std::size_t>(m_in.gcount());
+}
+
+std::size_t FdSource::Read(char* buffer, std::size_t size) {
+    if (m_errno != 0) return 0;
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, size);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno == EINTR) continue;
+        m_errno = errno;
+        return 0;
+    }
+}
+
+std::string FdSource::ErrorText() const { return std::strerror(m_errno); }
+
+void CsvBatch::Clear() {
+    data.clear();
+    fieldEnds.clear();
+    records.clear();
+}
+
+std::string_view CsvBatch::Field(std::uint32_t index) const {
+    const std::uint32_t begin = index == 0 ? 0 : (fieldEnds[index - 1] & ~kQuotedBit);
+    const std::uint32_t end = fieldEnds[index] & ~kQuotedBit;
+    return std::string_view(data).substr(begin, end - begin);
+}
+
+CsvReader::CsvReader(InputSource& source, std::size_t maxRecordBytes)
+    : m_source(source), m_maxRecordBytes(std::max<std::size_t>(maxRecordBytes, 1)),
+      m_buffer(kBlockSize) {}
+
+bool CsvReader::Fill() {
+    // Only called once the buffer is used up.
+    m_pos = 0;
+    m_end = 0;
+    if (m_eof) return false;
+    const std::size_t n = m_source.Read(m_buffer.data(), m_buffer.size());
+    if (n == 0) {
+        m_eof = true;
+        return false;
+    }
+    m_end = n;
+    m_consumed += n;
+    return true;
+}
+
+std::string_view CsvReader::PeekFirstLine() {
+    // Reads ahead into the buffer, keeping what is there, until the first
+    // line end outside quotes is in it.
+    auto readMore = [this]() -> bool {
+        if (m_eof) return false;
+        if (m_end == m_buffer.size()) {
+            if (m_pos > 0) {
+                std::memmove(m_buffer.data(), m_buffer.data() + m_pos, m_end - m_pos);
+                m_end -= m_pos;
+                m_pos = 0;
+            } else {
+                m_buffer.resize(m_buffer.size() * 2);
+            }
+        }
+        const std::size_t n = m_source.Read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+        if (n == 0) {
+            m_eof = true;
+            return false;
+        }
+        m_end += n;
+        m_consumed += n;
+        return true;
+    };
+    while (!m_bomChecked) {
+        if (m_end - m_pos >= 3 || !readMore()) {
+            if (m_end - m_pos >= 3 && std::memcmp(m_buffer.data() + m_pos, "\xEF\xBB\xBF", 3) == 0)
+                m_pos += 3;
+            m_bomChecked = true;
+        }
+    }
+    std::size_t offset = 0;
+    bool inQuotes = false;
+    for (;;) {
+        for (; m_pos + offset < m_end; ++offset) {
+            const char c = m_buffer[m_pos + offset];
+            if (offset >= m_maxRecordBytes) return {m_buffer.data() + m_pos, offset};
+            if (c == '"') {
+                inQuotes = !inQuotes;
+            } else if (!inQuotes && (c == '\n' || c == '\r')) {
+                return {m_buffer.data() + m_pos, offset};
+            }
+        }
+        if (!readMore()) return {m_buffer.data() + m_pos, m_end - m_pos};
+    }
+}
+
+void CsvReader::StartRecord(CsvBatch& batch) {
+    m_current = CsvRecord{};
+    m_current.line = m_line;
+    m_current.firstField = static_cast<std::uint32_t>(batch.fieldEnds.size());
+    m_recordBytes = 0;
+    m_recordCut = false;
+    m_fieldQuoted = false;
+}
+
+void CsvReader::Append(CsvBatch& batch, const char* begin, std::size_t size) {
+    if (m_recordCut) return;
+    if (m_recordBytes + size > m_maxRecordBytes) {
+        size = m_maxRecordBytes - m_recordBytes;
+        m_recordCut = true;
+    }
+    batch.data.append(begin, size);
+    m_recordBytes += size;
+}
+
+void CsvReader::EndField(CsvBatch& batch) {
+    // Each field costs one byte of the record's allowance, so that a line of
+    // nothing but delimiters is bounded too.
+    if (!m_recordCut) {
+        if (m_recordBytes + 1 > m_maxRecordBytes) {
+            m_recordCut = true;
+        } else {
+            ++m_recordBytes;
+            std::uint32_t end = static_cast<std::uint32_t>(batch.data.size());
+            if (m_fieldQuoted) end |= CsvBatch::kQuotedBit;
+            batch.fieldEnds.push_back(end);
+            ++m_current.fieldCount;
+        }
+    }
+    m_fieldQuoted = false;
+}
+
+void CsvReader::EndRecord(CsvBatch& batch, LineEnd end) {
+    if (m_current.fieldCount == 0) {
+        // A record cut before its first field ended still has one field.
+        std::uint32_t fieldEnd = static_cast<std::uint32_t>(batch.data.size());
+        batch.fieldEnds.push_back(fieldEnd);
+        m_current.fieldCount = 1;
+    }
+    if (m_recordCut) m_current.problems |= kCsvRecordTooLong;
+    m_current.end = end;
+    if (end != LineEnd::None) {
+        if (m_firstLineEnd == LineEnd::None) {
+            m_firstLineEnd = end;
+        } else if (end != m_firstLineEnd && !m_mixedReported) {
+            m_current.problems |= kCsvMixedLineEnd;
+            m_mixedReported = true;
+        }
+    }
+    batch.records.push_back(m_current);
+}
+
+bool CsvReader::ReadBatch(CsvBatch& batch, std::size_t maxRecords, std::size_t maxBytes) {
+    batch.Clear();
+    if (!m_bomChecked) PeekFirstLine();
+    const char delimiter = m_delimiter;
+    for (;;) {
+        if (m_state == State::RecordStart &&
+            (batch.records.size() >= maxRecords || batch.data.size() >= maxBytes))
+            break;
+        if (m_pos == m_end && !Fill()) {
+            // End of input: close what is open.
+            switch (m_state) {
+                case State::RecordStart: break;
+                case State::AfterCr: EndRecord(batch, LineEnd::Cr); break;
+                case State::Quoted:
+                    m_current.problems |= kCsvUnterminatedQuote;
+                    EndField(batch);
+                    EndRecord(batch, LineEnd::None);
+                    break;
+                default:
+                    EndField(batch);
+                    EndRecord(batch, LineEnd::None);
+                    break;
+            }
+            m_state = State::RecordStart;
+            break;
+        }
+        const char* p = m_buffer.data() + m_pos;
+        const char* const e = m_buffer.data() + m_end;
+        switch (m_state) {
+            case State::AfterCr:
+                ++m_line;
+                if (*p == '\n') {
+                    ++m_pos;
+                    EndRecord(batch, LineEnd::CrLf);
+                } else {
+                    EndRecord(batch, LineEnd::Cr);
+                }
+                m_state = State::RecordStart;
+                break;
+            case State::RecordStart:
+                StartRecord(batch);
+                m_state = State::FieldStart;
+                break;
+            case State::FieldStart:
+                if (*p == '"') {
+                    m_fieldQuoted = true;
+                    ++m_pos;
+                    m_state = State::Quoted;
+                } else {
+                    m_state = State::Unquoted;
+                }
+                break;
+            case State::Unquoted: {
+                const char* q = p;
+                while (q != e && *q != delimiter && *q != '\n' && *q != '\r') ++q;
+                Append(batch, p, static_cast<std::size_t>(q - p));
+                m_pos += static_cast<std::size_t>(q - p);
+                if (q == e) break;
+                ++m_pos;
+                EndField(batch);
+                if (*q == delimiter) {
+                    m_state = State::FieldStart;
+                } else if (*q == '\n') {
+                    ++m_line;
+                    EndRecord(batch, LineEnd::Lf);
+                    m_state = State::RecordStart;
+                } else {
+                    m_state = State::AfterCr;
+                }
+                break;
+            }
+            case State::Quoted: {
+                const char* q = p;
+                while (q != e && *q != '"' && *q != '\n') ++q;
+                Append(batch, p, static_cast<std::size_t>(q - p));
+                m_pos += static_cast<std::size_t>(q - p);
+                if (q == e) break;
+                ++m_pos;
+                if (*q == '\n') {
+                    ++m_line;
+                    Append(batch, q, 1);
+                } else {
+                    m_state = State::QuoteInQuoted;
+                }
+                break;
+            }
+            case State::QuoteInQuoted:
+                if (*p == '"') {
+                    // A doubled quote stands for one quote.
+                    Append(batch, p, 1);
+                    ++m_pos;
+                    m_state = State::Quoted;
+                } else {
+                    // The closing quote. A delimiter or line end now ends the
+                    // field as after plain text; other text after the quote
+                    // is kept as it stands.
+                    m_state = State::Unquoted;
+                }
+                break;
+        }
+    }
+    return !batch.records.empty();
+}
+
+char DetectDelimiter(std::string_view firstLine) {
+    bool inQuotes = false;
+    bool semicolon = false;
+    for (const char c : firstLine) {
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes) {
+            if (c == '\t') return '\t';
+            if (c == ';') semicolon = true;
+        }
+    }
+    return semicolon ? ';' : ',';
+}
+
+}  // namespace hygrovant::cli

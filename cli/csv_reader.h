@@ -1,0 +1,142 @@
+// Streaming RFC 4180 reader: quoted fields, doubled quotes, LF, CRLF or a lone
+// CR as line end, a UTF-8 byte-order mark at the start. It turns bytes from an
+// InputSource into batches of records whose fields are unquoted texts; it
+// keeps nothing of a record once its batch is handed on, so memory stays
+// bounded by the batch size and the longest record allowed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hygrovant::cli {
+
+// A byte stream. Read returns 0 at the end of the input and on failure;
+// Failed() then tells which it was.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+    virtual bool Failed() const = 0;
+    virtual std::string ErrorText() const = 0;
+};
+
+class IstreamSource final : public InputSource {
+public:
+    explicit IstreamSource(std::istream& in) : m_in(in) {}
+    std::size_t Read(char* buffer, std::size_t size) override;
+    bool Failed() const override { return m_failed; }
+    std::string ErrorText() const override { return "read error"; }
+
+private:
+    std::istream& m_in;
+    bool m_failed = false;
+};
+
+// Reads a POSIX file descriptor; does not close it.
+class FdSource final : public InputSource {
+public:
+    explicit FdSource(int fd) : m_fd(fd) {}
+    std::size_t Read(char* buffer, std::size_t size) override;
+    bool Failed() const override { return m_errno != 0; }
+    std::string ErrorText() const override;
+
+private:
+    int m_fd;
+    int m_errno = 0;
+};
+
+enum class LineEnd : std::uint8_t { None, Lf, CrLf, Cr };
+
+// Structural faults of one record.
+enum CsvProblem : std::uint8_t {
+    kCsvUnterminatedQuote = 1,  // the input ended inside a quoted field
+    kCsvRecordTooLong = 2,      // bytes beyond the limit were dropped
+    kCsvMixedLineEnd = 4,       // first line end that differs from the file's first one
+};
+
+struct CsvRecord {
+    std::uint64_t line = 0;  // 1-based physical line where the record starts
+    std::uint32_t firstField = 0;
+    std::uint32_t fieldCount = 0;
+    LineEnd end = LineEnd::None;
+    std::uint8_t problems = 0;
+};
+
+// Records and their fields, stored back to back in one text.
+class CsvBatch {
+public:
+    void Clear();
+    std::size_t Size() const { return records.size(); }
+    std::string_view Field(std::uint32_t index) const;
+    // The field was quoted in the input (it may hold delimiters, quotes or
+    // line ends).
+    bool FieldQuoted(std::uint32_t index) const { return (fieldEnds[index] & kQuotedBit) != 0; }
+
+    static constexpr std::uint32_t kQuotedBit = 0x80000000u;
+    std::string data;
+    std::vector<std::uint32_t> fieldEnds;  // end offset in data, kQuotedBit if quoted
+    std::vector<CsvRecord> records;
+};
+
+class CsvReader {
+public:
+    // Records longer than maxRecordBytes (raw bytes, line end excluded) keep
+    // their fields up to the limit and are marked kCsvRecordTooLong.
+    CsvReader(InputSource& source, std::size_t maxRecordBytes);
+
+    // The raw bytes of the first line (up to the first line end outside
+    // quotes, at most maxRecordBytes), after a byte-order mark. Reads ahead
+    // without consuming anything.
+    std::string_view PeekFirstLine();
+    void SetDelimiter(char delimiter) { m_delimiter = delimiter; }
+
+    // Clears `batch` and fills it with up to maxRecords records, stopping
+    // early once the field data exceeds maxBytes. Returns false when no
+    // record was left.
+    bool ReadBatch(CsvBatch& batch, std::size_t maxRecords, std::size_t maxBytes);
+
+    bool Failed() const { return m_source.Failed(); }
+    std::string ErrorText() const { return m_source.ErrorText(); }
+    std::uint64_t BytesConsumed() const { return m_consumed; }
+    // Line end of the first record that had one.
+    LineEnd FirstLineEnd() const { return m_firstLineEnd; }
+
+private:
+    enum class State : std::uint8_t { RecordStart, FieldStart, Unquoted, Quoted, QuoteInQuoted, AfterCr };
+
+    bool Fill();
+    void StartRecord(CsvBatch& batch);
+    void EndField(CsvBatch& batch);
+    void EndRecord(CsvBatch& batch, LineEnd end);
+    void Append(CsvBatch& batch, const char* begin, std::size_t size);
+
+    InputSource& m_source;
+    std::size_t m_maxRecordBytes;
+    std::vector<char> m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+    bool m_eof = false;
+    bool m_bomChecked = false;
+    std::uint64_t m_consumed = 0;
+    char m_delimiter = ',';
+
+    State m_state = State::RecordStart;
+    std::uint64_t m_line = 1;
+    std::size_t m_recordBytes = 0;
+    bool m_fieldQuoted = false;
+    bool m_recordCut = false;
+    LineEnd m_firstLineEnd = LineEnd::None;
+    bool m_mixedReported = false;
+    CsvRecord m_current;
+};
+
+// Tab when the first line has a tab outside quotes, else ';' when it has
+// one, else ','. Spreadsheets that write ';' use decimal commas, so a ';'
+// wins over any number of commas.
+char DetectDelimiter(std::string_view firstLine);
+
+}  // namespace hygrovant::cli
