@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders the application icon from res/icons/hygrovant.svg: the PNG sizes of
-# the hicolor theme and of the window icon, and the Windows icon file. The
+# Renders the application icon from res/icons/hygrovant.svg (and the 16 px
+# size from hygrovant-16.svg, drawn on that size's pixel grid): the PNG sizes
+# of the hicolor theme and of the window icon, and the Windows icon file. The
 # results are committed, so a build never needs this script or its tools
 # (rsvg-convert from librsvg2-bin, convert from imagemagick).
 # Usage: tools/render_icons.sh
@@ -21,8 +22,12 @@ for tool in rsvg-convert "$convert_exe"; do
 done
 
 for size in 16 32 48 64 128 256; do
+  source_svg="$svg"
+  if [ -f "$icons/hygrovant-$size.svg" ]; then
+    source_svg="$icons/hygrovant-$size.svg"
+  fi
   rsvg-convert --width "$size" --height "$size" --format png \
-    --output "$icons/hygrovant-$size.png" "$svg"
+    --output "$icons/hygrovant-$size.png" "$source_svg"
 done
 
 # Icon group 107: 16 and 32 px with 16 and with 256 colours, for the shell of
