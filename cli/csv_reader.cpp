@@ -128,26 +128,31 @@ void CsvReader::StartRecord(CsvBatch& batch) {
 void CsvReader::Append(CsvBatch& batch, const char* begin, std::size_t size) {
     if (m_recordCut) return;
     if (m_recordBytes + size > m_maxRecordBytes) {
-        size = m_maxRecordBytes - m_recordBytes;
+        // Keep what fits and close the field, so that the cut-off text stays
+        // with this record; everything up to the record's end is dropped.
+        batch.data.append(begin, m_maxRecordBytes - m_recordBytes);
+        m_recordBytes = m_maxRecordBytes;
+        PushField(batch);
         m_recordCut = true;
+        return;
     }
     batch.data.append(begin, size);
     m_recordBytes += size;
+}
+
+void CsvReader::PushField(CsvBatch& batch) {
+    std::uint32_t end = static_cast<std::uint32_t>(batch.data.size());
+    if (m_fieldQuoted) end |= CsvBatch::kQuotedBit;
+    batch.fieldEnds.push_back(end);
+    ++m_current.fieldCount;
 }
 
 void CsvReader::EndField(CsvBatch& batch) {
     // Each field costs one byte of the record's allowance, so that a line of
     // nothing but delimiters is bounded too.
     if (!m_recordCut) {
-        if (m_recordBytes + 1 > m_maxRecordBytes) {
-            m_recordCut = true;
-        } else {
-            ++m_recordBytes;
-            std::uint32_t end = static_cast<std::uint32_t>(batch.data.size());
-            if (m_fieldQuoted) end |= CsvBatch::kQuotedBit;
-            batch.fieldEnds.push_back(end);
-            ++m_current.fieldCount;
-        }
+        PushField(batch);
+        if (++m_recordBytes >= m_maxRecordBytes) m_recordCut = true;
     }
     m_fieldQuoted = false;
 }

@@ -111,6 +111,7 @@ private:
     bool Fill();
     void StartRecord(CsvBatch& batch);
     void EndField(CsvBatch& batch);
+    void PushField(CsvBatch& batch);
     void EndRecord(CsvBatch& batch, LineEnd end);
     void Append(CsvBatch& batch, const char* begin, std::size_t size);
 

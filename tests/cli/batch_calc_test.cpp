@@ -1,0 +1,503 @@
+// The batch pipeline as a library: every written row against the single
+// form's texts, column choice, bad rows and their messages, the options that
+// change rows, and independence from the number of threads.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch_calc.h"
+#include "calculation_pass.h"
+
+namespace hygrovant::cli {
+namespace {
+
+using psychro::TemperatureUnit;
+
+struct BatchRun {
+    std::string out;
+    std::string err;
+    BatchSummary summary;
+};
+
+BatchRun RunBatchText(const std::string& input, const BatchOptions& options = {}) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    BatchRun r;
+    r.summary = ProcessBatch(in, "log.csv", options, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+// What the single form prints for one reading, joined by `delimiter`.
+std::string SingleForm(const std::string& dry, const std::string& wet, const std::string& pressure,
+                       TemperatureUnit unit, char delimiter) {
+    std::string row;
+    for (const auto& t : psychro::RunCalculationPass(dry, wet, pressure, unit)) {
+        row += delimiter;
+        row += t.text;
+    }
+    return row;
+}
+
+std::string EmptyResults(char delimiter) { return std::string(psychro::kResultCount, delimiter); }
+
+// ---------------------------------------------------------------------------
+// Every row against the single form.
+
+struct ReadingCase {
+    const char* name;
+    TemperatureUnit unit;
+    char delimiter;
+    std::vector<std::vector<std::string>> rows;  // dry, wet, pressure texts as written
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* os) { *os << c.name; }
+
+class SingleFormAgreement : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(SingleFormAgreement, EveryRowHasTheSingleFormTexts) {
+    const ReadingCase& c = GetParam();
+    std::string input;
+    for (const auto& row : c.rows) input += row[0] + c.delimiter + row[1] + c.delimiter + row[2] + "\n";
+    BatchOptions o;
+    o.unit = c.unit;
+    const BatchRun r = RunBatchText(input, o);
+    EXPECT_EQ(r.summary.ExitStatus(), 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), c.rows.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto& row = c.rows[i];
+        EXPECT_EQ(lines[i], row[0] + c.delimiter + row[1] + c.delimiter + row[2] +
+                                SingleForm(row[0], row[1], row[2], c.unit, c.delimiter));
+    }
+}
+
+const ReadingCase kReadingCases[] = {
+    {"CelsiusComma", TemperatureUnit::Celsius, ',',
+     {{"100.0", "60.0", "1013.246"}, {"30", "20", "1013.25"}, {"-5", "-7.5", "990"},
+      {"1e1", "5E0", "1.01325e3"}, {" 22.5 ", "\t18", "1000 "}, {"0", "0", "0"}}},
+    {"DecimalCommasWithSemicolon", TemperatureUnit::Celsius, ';',
+     {{"22,5", "18,25", "1013,25"}, {"-3,5", "-4,0", "1000"}, {"100,0", "60,0", "1013,246"}}},
+    {"Fahrenheit", TemperatureUnit::Fahrenheit, ',', {{"100.0", "60.0", "1013.246"}, {"86", "68", "1013.25"}}},
+    {"KelvinGivesNan", TemperatureUnit::Kelvin, '\t',
+     {{"100.0", "60.0", "1013.246"}, {"303.15", "293.15", "1013.25"}}},
+    {"ExtremeValues", TemperatureUnit::Celsius, ',',
+     {{"-280", "-290", "1e300"}, {"-273.15", "-273.15", "1013"}, {"1e308", "0", "1"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Readings, SingleFormAgreement, ::testing::ValuesIn(kReadingCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------------------
+// Header detection and the choice of columns.
+
+struct ColumnCase {
+    const char* name;
+    std::string input;
+    std::function<void(BatchOptions&)> set;
+    bool headerOut;                          // the output starts with a header line
+    std::vector<std::vector<std::string>> readings;  // dry, wet, pressure per data row
+};
+
+void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
+
+class ColumnChoice : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(ColumnChoice, ReadsTheChosenColumns) {
+    const ColumnCase& c = GetParam();
+    BatchOptions o;
+    c.set(o);
+    const BatchRun r = RunBatchText(c.input, o);
+    ASSERT_EQ(r.summary.ExitStatus(), 0) << r.err;
+    const auto in = Lines(c.input);
+    const auto out = Lines(r.out);
+    ASSERT_EQ(out.size(), in.size());
+    const char d = c.input.find(';') != std::string::npos ? ';' : ',';
+    std::size_t first = 0;
+    if (c.headerOut) {
+        EXPECT_EQ(out[0].rfind(in[0] + d + "dryResistance" + d, 0), 0u) << out[0];
+        first = 1;
+    }
+    ASSERT_EQ(out.size() - first, c.readings.size());
+    for (std::size_t i = 0; i < c.readings.size(); ++i) {
+        const auto& t = c.readings[i];
+        EXPECT_EQ(out[first + i], in[first + i] + SingleForm(t[0], t[1], t[2], o.unit, d));
+    }
+}
+
+const ColumnCase kColumnCases[] = {
+    {"DefaultFirstThreeNoHeader", "30,20,1013.25,x\n", [](BatchOptions&) {}, false,
+     {{"30", "20", "1013.25"}}},
+    {"HeaderDetectedWhenNoFieldIsANumber", "T,Tw,p\n30,20,1013.25\n", [](BatchOptions&) {}, true,
+     {{"30", "20", "1013.25"}}},
+    {"ByName", "Zeit;p;Tf;T\n12:00;1013,25;20;30\n",
+     [](BatchOptions& o) {
+         o.dryColumn = "T";
+         o.wetColumn = "Tf";
+         o.pressureColumn = "p";
+     },
+     true, {{"30", "20", "1013,25"}}},
+    {"ByNameIgnoringSurroundingBlanks", "time, T , Tw , p\n1,30,20,1013\n",
+     [](BatchOptions& o) {
+         o.dryColumn = "T";
+         o.wetColumn = "Tw";
+         o.pressureColumn = "p";
+     },
+     true, {{"30", "20", "1013"}}},
+    {"ByNumber", "x,1013,20,30\n",
+     [](BatchOptions& o) {
+         o.dryColumn = "4";
+         o.wetColumn = "3";
+         o.pressureColumn = "2";
+     },
+     false, {{"30", "20", "1013"}}},
+    {"ForcedHeaderThatLooksLikeData", "1,2,3\n30,20,1013\n",
+     [](BatchOptions& o) { o.header = HeaderMode::Present; }, true, {{"30", "20", "1013"}}},
+    {"ForcedNoHeaderThatLooksLikeText", "a,b,c\n30,20,1013\n",
+     [](BatchOptions& o) {
+         o.header = HeaderMode::Absent;
+         o.lenient = true;
+     },
+     false, {{"a", "b", "c"}, {"30", "20", "1013"}}},
+    {"PressureValue", "T;Tw\n22,5;18\n30;20\n",
+     [](BatchOptions& o) { o.pressureValue = "1013,25"; }, true,
+     {{"22,5", "18", "1013,25"}, {"30", "20", "1013,25"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Columns, ColumnChoice, ::testing::ValuesIn(kColumnCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ColumnChoice, UnknownNameIsAUsageErrorNamingTheHeader) {
+    BatchOptions o;
+    o.dryColumn = "Temp";
+    const BatchRun r = RunBatchText("T,Tw,p\n1,2,3\n", o);
+    EXPECT_TRUE(r.summary.usageError);
+    EXPECT_EQ(r.summary.ExitStatus(), 2);
+    EXPECT_NE(r.summary.error.find("no column named 'Temp' in the header (T, Tw, p)"),
+              std::string::npos)
+        << r.summary.error;
+}
+
+// ---------------------------------------------------------------------------
+// Bad rows: written with empty results, reported with file, line and column.
+
+struct BadRowCase {
+    const char* name;
+    std::string input;  // line 1 is a header T,Tw,p
+    std::string message;
+    std::string lenientReading[3];  // what --lenient reads; empty dry: no lenient check
+};
+
+void PrintTo(const BadRowCase& c, std::ostream* os) { *os << c.name; }
+
+class BadRows : public ::testing::TestWithParam<BadRowCase> {};
+
+TEST_P(BadRows, AreKeptWithEmptyResultsAndReported) {
+    const BadRowCase& c = GetParam();
+    const std::string input = "T,Tw,p\n30,20,1013\n" + c.input + "\n31,21,1013\n";
+    const BatchRun r = RunBatchText(input);
+    EXPECT_EQ(r.summary.ExitStatus(), 1);
+    EXPECT_EQ(r.summary.badRows, 1u);
+    EXPECT_EQ(r.summary.rows, 3u);
+    EXPECT_NE(r.err.find("hygrovant-calc: log.csv:3: " + c.message), std::string::npos) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2].substr(lines[2].size() - psychro::kResultCount), EmptyResults(','));
+    EXPECT_EQ(lines[3], "31,21,1013" + SingleForm("31", "21", "1013", TemperatureUnit::Celsius, ','));
+}
+
+TEST_P(BadRows, LenientReadsThemAsTheWindowDoes) {
+    const BadRowCase& c = GetParam();
+    if (c.lenientReading[0].empty()) GTEST_SKIP() << "a structural fault, not a reading";
+    BatchOptions o;
+    o.lenient = true;
+    const BatchRun r = RunBatchText("T,Tw,p\n" + c.input + "\n", o);
+    EXPECT_EQ(r.summary.ExitStatus(), 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string expected = SingleForm(c.lenientReading[0], c.lenientReading[1],
+                                            c.lenientReading[2], TemperatureUnit::Celsius, ',');
+    ASSERT_GE(lines[1].size(), expected.size());
+    EXPECT_EQ(lines[1].substr(lines[1].size() - expected.size()), expected);
+}
+
+const BadRowCase kBadRowCases[] = {
+    {"EmptyField", ",20,1013", "column 1 (T): \"\" is not a number", {"0", "20", "1013"}},
+    {"Letters", "30,abc,1013", "column 2 (Tw): \"abc\" is not a number", {"30", "0", "1013"}},
+    {"UnitAfterNumber", "7 \xC2\xB0" "C,5,1013", "column 1 (T): \"7 \xC2\xB0" "C\" is not a number",
+     {"7", "5", "1013"}},
+    {"SecondComma", "30,20,\"1,013,25\"", "column 3 (p): \"1,013,25\" is not a number",
+     {"30", "20", "1,013"}},
+    {"MissingColumn", "30,20", "column 3 (p) is missing: the row has 2 field(s)", {"30", "20", ""}},
+    {"BlankLine", "", "column 1 (T): \"\" is not a number", {"0", "0", "0"}},
+    {"ControlCharacterShownEscaped", "30,2\t0,1013", "column 2 (Tw): \"2\\t0\" is not a number",
+     {"30", "2", "1013"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, BadRows, ::testing::ValuesIn(kBadRowCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(BadRows, LineNumbersCountLinesInsideQuotedFields) {
+    const BatchRun r = RunBatchText("note,T,Tw,p\n\"two\nlines\",30,20,1013\nx,y,20,1013\n",
+                           [] {
+                               BatchOptions o;
+                               o.dryColumn = "2";
+                               o.wetColumn = "3";
+                               o.pressureColumn = "4";
+                               o.header = HeaderMode::Present;
+                               return o;
+                           }());
+    EXPECT_NE(r.err.find("log.csv:4: column 2 (T): \"y\" is not a number"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.summary.rows, 2u);
+}
+
+TEST(BadRows, InputEndingInsideAQuoteKeepsTheRow) {
+    const BatchRun r = RunBatchText("30,20,1013\n31,\"21,1013\n32,22,1013\n");
+    EXPECT_EQ(r.summary.rows, 2u);
+    EXPECT_EQ(r.summary.ExitStatus(), 1);
+    EXPECT_NE(r.err.find("log.csv:2: the input ends inside a quoted field"), std::string::npos)
+        << r.err;
+    // The rest of the input, line ends included, is the quoted field.
+    EXPECT_EQ(Lines(r.out).size(), 4u);
+    EXPECT_NE(r.out.find("\n31,\"21,1013\n32,22,1013\n\"," + EmptyResults(',') + "\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(BadRows, OverlongRowIsReportedAndTheRestGoesOn) {
+    BatchOptions o;
+    o.maxRecordBytes = 1000;
+    const BatchRun r = RunBatchText("30,20,1013," + std::string(5000, 'x') + "\n31,21,1013\n", o);
+    EXPECT_EQ(r.summary.rows, 2u);
+    EXPECT_EQ(r.summary.badRows, 1u);
+    EXPECT_NE(r.err.find("log.csv:1: the row is longer than 1000 bytes"), std::string::npos) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u);
+    // Padded to the four fields of the first row.
+    EXPECT_EQ(lines[1], "31,21,1013," + SingleForm("31", "21", "1013", TemperatureUnit::Celsius, ','));
+}
+
+TEST(BadRows, LineEndProblemsAreWarningsWithTheirLine) {
+    const BatchRun r = RunBatchText("30,20,1013\r\n31,21,1013\n32,22,1013");
+    EXPECT_EQ(r.summary.ExitStatus(), 0);
+    EXPECT_NE(r.err.find("log.csv:2: warning: this line ends in LF, earlier lines in CRLF"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("log.csv:3: warning: the last line has no line end"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Lines(r.out).size(), 3u);
+}
+
+TEST(BadRows, ReportsAreCappedButAllAreCounted) {
+    std::string input;
+    for (int i = 0; i < 150; ++i) input += "x,20,1013\n";
+    const BatchRun r = RunBatchText(input);
+    EXPECT_EQ(r.summary.badRows, 150u);
+    const auto lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 102u);
+    EXPECT_NE(lines[99].find("log.csv:100:"), std::string::npos);
+    EXPECT_EQ(lines[100], "hygrovant-calc: further problems are counted but not shown");
+    EXPECT_NE(lines[101].find("150 of 150 row(s)"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Flags and JSON.
+
+struct FlagCase {
+    const char* name;
+    const char* row;
+    TemperatureUnit unit;
+    const char* flags;
+};
+
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
+
+class Flags : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(Flags, MarkImpossibleAirAndKeepTheTexts) {
+    const FlagCase& c = GetParam();
+    BatchOptions o;
+    o.flags = true;
+    o.unit = c.unit;
+    const BatchRun r = RunBatchText(std::string(c.row) + "\n", o);
+    const std::string line = Lines(r.out).at(0);
+    const std::string row = c.row;
+    const std::size_t p1 = row.find(','), p2 = row.find(',', p1 + 1);
+    EXPECT_EQ(line, row + SingleForm(row.substr(0, p1), row.substr(p1 + 1, p2 - p1 - 1),
+                                     row.substr(p2 + 1), c.unit, ',') +
+                        "," + c.flags);
+}
+
+const FlagCase kFlagCases[] = {
+    {"PlausibleAir", "30,20,1013.25", TemperatureUnit::Celsius, ""},
+    {"BoilingAtLowPressure", "100.0,60.0,1013.246", TemperatureUnit::Celsius, "saturation-above-pressure"},
+    {"WetAboveDry", "20,25,1013", TemperatureUnit::Celsius, "wet-above-dry"},
+    {"DefaultTextsAsKelvin", "100.0,60.0,1013.246", TemperatureUnit::Kelvin, "vapour-pressure-not-positive"},
+    {"DryAirFarApart", "40,0,1013", TemperatureUnit::Celsius, "vapour-pressure-not-positive"},
+    {"SeveralAtOnce", "20,100,50", TemperatureUnit::Celsius, "saturation-above-pressure wet-above-dry"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Air, Flags, ::testing::ValuesIn(kFlagCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Json, OneObjectPerRowWithHeaderKeysAndNumbers) {
+    BatchOptions o;
+    o.format = BatchFormat::Json;
+    o.flags = true;
+    o.unit = TemperatureUnit::Kelvin;
+    const BatchRun r = RunBatchText("T;Tw;p;say\n100,0;60,0;1013,246;\"a \"\"q\"\"\"\n303,15;293,15;1013,25\nx;1;2\n", o);
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("{\"T\":\"100,0\",\"Tw\":\"60,0\",\"p\":\"1013,246\",\"say\":\"a \\\"q\\\"\","
+                             "\"dryResistance\":",
+                             0),
+              0u)
+        << lines[0];
+    // Field 105 is negative and the dew point is NaN: null, not "nan".
+    EXPECT_NE(lines[0].find("\"vapourPressure\":-23.58837,"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"dewPoint\":null,\"flags\":\"vapour-pressure-not-positive\"}"),
+              std::string::npos)
+        << lines[0];
+    const auto texts = psychro::RunCalculationPass("303,15", "293,15", "1013,25", TemperatureUnit::Kelvin);
+    EXPECT_NE(lines[1].find("\"dewPoint\":" + texts[10].text + ","), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("\"dryResistance\":null"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("\"flags\":null}"), std::string::npos) << lines[2];
+}
+
+TEST(Json, KeysAreUniqueAndBytesThatAreNotUtf8AreReplaced) {
+    BatchOptions o;
+    o.format = BatchFormat::Json;
+    const BatchRun r = RunBatchText("a,a,dewPoint,n\n1,2,3,\xFF\n", o);
+    EXPECT_EQ(r.out.rfind("{\"a\":\"1\",\"a_2\":\"2\",\"dewPoint_2\":\"3\",\"n\":\"\xEF\xBF\xBD\",", 0),
+              0u)
+        << r.out;
+}
+
+// ---------------------------------------------------------------------------
+// Output quoting and several inputs.
+
+TEST(Output, FieldsAreQuotedWhereTheOutputDelimiterNeedsIt) {
+    std::vector<BatchInput> inputs(2);
+    std::istringstream first("T,Tw,p,note\n30,20,1013,\"a,b \"\"c\"\"\"\n");
+    std::istringstream second("T;Tw;p;note\n22,5;18;1013;x\n");
+    inputs[0].name = "a.csv";
+    inputs[0].open = [&](std::string&) -> std::unique_ptr<InputSource> {
+        return std::make_unique<IstreamSource>(first);
+    };
+    inputs[1].name = "b.csv";
+    inputs[1].open = [&](std::string&) -> std::unique_ptr<InputSource> {
+        return std::make_unique<IstreamSource>(second);
+    };
+    std::ostringstream out, err;
+    OstreamSink sink(out);
+    const BatchSummary s = ProcessBatch(inputs, BatchOptions{}, sink, err);
+    EXPECT_EQ(s.ExitStatus(), 0) << err.str();
+    const auto lines = Lines(out.str());
+    ASSERT_EQ(lines.size(), 3u);  // one header for both files
+    EXPECT_EQ(lines[1], "30,20,1013,\"a,b \"\"c\"\"\"" +
+                            SingleForm("30", "20", "1013", TemperatureUnit::Celsius, ','));
+    EXPECT_EQ(lines[2], "\"22,5\",18,1013,x" +
+                            SingleForm("22,5", "18", "1013", TemperatureUnit::Celsius, ','));
+}
+
+TEST(Output, ShortRowsArePaddedSoResultsStayInTheirColumns) {
+    BatchOptions o;
+    o.lenient = true;
+    const BatchRun r = RunBatchText("T,Tw,p,note\n30,20\n", o);
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "30,20,," + SingleForm("30", "20", "", TemperatureUnit::Celsius, ','));
+}
+
+// A source that delivers some rows and then fails.
+class FailingSource final : public InputSource {
+public:
+    std::size_t Read(char* buffer, std::size_t size) override {
+        if (m_done) {
+            m_failed = true;
+            return 0;
+        }
+        m_done = true;
+        const std::string rows = "30,20,1013\n31,21,1013\n";
+        const std::size_t n = std::min(size, rows.size());
+        rows.copy(buffer, n);
+        return n;
+    }
+    bool Failed() const override { return m_failed; }
+    std::string ErrorText() const override { return "device gone"; }
+
+private:
+    bool m_done = false;
+    bool m_failed = false;
+};
+
+TEST(Output, ReadFailureFailsTheRun) {
+    std::vector<BatchInput> inputs(1);
+    inputs[0].name = "dev.csv";
+    inputs[0].open = [](std::string&) -> std::unique_ptr<InputSource> {
+        return std::make_unique<FailingSource>();
+    };
+    std::ostringstream out, err;
+    OstreamSink sink(out);
+    const BatchSummary s = ProcessBatch(inputs, BatchOptions{}, sink, err);
+    EXPECT_TRUE(s.failed);
+    EXPECT_EQ(s.ExitStatus(), 2);
+    EXPECT_EQ(s.error, "cannot read dev.csv: device gone");
+}
+
+// ---------------------------------------------------------------------------
+// Threads.
+
+TEST(Threads, ManyRowsGiveTheSameOutputOnOneAndOnSeveralThreads) {
+    std::string input = "stamp;T;Tw;p\n";
+    std::size_t dataRows = 0;
+    for (int i = 0; i < 300000; ++i, ++dataRows) {
+        input += std::to_string(i) + ';';
+        if (i % 9973 == 0) {
+            input += "bad;1;1000\n";
+        } else if (i % 7919 == 0) {
+            input += "\"1\n0\";5;1000\n";  // a quoted line end: one row on two lines
+        } else {
+            input += std::to_string(i % 50 - 10) + ',' + std::to_string(i % 10) + ';' +
+                     std::to_string(i % 7) + ",5;" + std::to_string(950 + i % 100) + '\n';
+        }
+    }
+    BatchOptions o;
+    o.batchRecords = 1000;
+    o.threads = 1;
+    const BatchRun one = RunBatchText(input, o);
+    o.threads = 4;
+    const BatchRun four = RunBatchText(input, o);
+    EXPECT_EQ(one.summary.rows, dataRows);
+    EXPECT_EQ(one.summary.badRows, four.summary.badRows);
+    EXPECT_GT(one.summary.badRows, 0u);
+    EXPECT_EQ(one.out, four.out);
+    EXPECT_EQ(one.err, four.err);
+    std::size_t recordsOut = 0;
+    bool inQuotes = false;
+    for (const char c : one.out) {
+        if (c == '"') inQuotes = !inQuotes;
+        if (c == '\n' && !inQuotes) ++recordsOut;
+    }
+    EXPECT_EQ(recordsOut, dataRows + 1);
+}
+
+}  // namespace
+}  // namespace hygrovant::cli

@@ -1,0 +1,162 @@
+// The CSV reader on its own: record and field boundaries, quoting, line ends
+// and structural faults, independent of how the input is cut into batches.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "csv_reader.h"
+
+namespace hygrovant::cli {
+namespace {
+
+struct ReadRecord {
+    std::vector<std::string> fields;
+    std::uint64_t line;
+    std::uint8_t problems;
+    bool operator==(const ReadRecord&) const = default;
+};
+
+void PrintTo(const ReadRecord& r, std::ostream* os) {
+    *os << "line " << r.line << " problems " << int(r.problems) << " [";
+    for (const auto& f : r.fields) *os << '<' << f << '>';
+    *os << ']';
+}
+
+std::vector<ReadRecord> ReadAll(const std::string& input, char delimiter, std::size_t batchRecords,
+                                std::size_t maxRecordBytes = 1 << 20) {
+    std::istringstream in(input);
+    IstreamSource source(in);
+    CsvReader reader(source, maxRecordBytes);
+    reader.PeekFirstLine();
+    reader.SetDelimiter(delimiter);
+    CsvBatch batch;
+    std::vector<ReadRecord> records;
+    while (reader.ReadBatch(batch, batchRecords, 1 << 20)) {
+        for (const CsvRecord& rec : batch.records) {
+            ReadRecord r{{}, rec.line, rec.problems};
+            for (std::uint32_t f = 0; f < rec.fieldCount; ++f)
+                r.fields.emplace_back(batch.Field(rec.firstField + f));
+            records.push_back(r);
+        }
+    }
+    return records;
+}
+
+struct CsvCase {
+    const char* name;
+    std::string input;
+    char delimiter;
+    std::vector<ReadRecord> expected;
+};
+
+void PrintTo(const CsvCase& c, std::ostream* os) { *os << c.name; }
+
+class CsvReaderTest : public ::testing::TestWithParam<CsvCase> {};
+
+TEST_P(CsvReaderTest, ReadsRecordsWhateverTheBatchSize) {
+    const CsvCase& c = GetParam();
+    EXPECT_EQ(ReadAll(c.input, c.delimiter, 1000), c.expected);
+    // One record per batch crosses every boundary between batches.
+    EXPECT_EQ(ReadAll(c.input, c.delimiter, 1), c.expected);
+}
+
+const CsvCase kCsvCases[] = {
+    {"Plain", "a,b,c\n1,2,3\n", ',', {{{"a", "b", "c"}, 1, 0}, {{"1", "2", "3"}, 2, 0}}},
+    {"QuotedDelimiter", "\"a,b\",c\n", ',', {{{"a,b", "c"}, 1, 0}}},
+    {"DoubledQuotes", "\"say \"\"hi\"\"\",x\n", ',', {{{"say \"hi\"", "x"}, 1, 0}}},
+    {"QuotedLineEndKeepsPhysicalLines", "\"l1\nl2\",x\ny,z\n", ',',
+     {{{"l1\nl2", "x"}, 1, 0}, {{"y", "z"}, 3, 0}}},
+    {"QuotedCrLfIsContent", "\"a\r\nb\";c\r\nd;e\r\n", ';', {{{"a\r\nb", "c"}, 1, 0}, {{"d", "e"}, 3, 0}}},
+    {"CrLf", "a,b\r\nc,d\r\n", ',', {{{"a", "b"}, 1, 0}, {{"c", "d"}, 2, 0}}},
+    {"LoneCr", "a,b\rc,d\r", ',', {{{"a", "b"}, 1, 0}, {{"c", "d"}, 2, 0}}},
+    {"Bom", "\xEF\xBB\xBFT,p\n", ',', {{{"T", "p"}, 1, 0}}},
+    {"BomOnly", "\xEF\xBB\xBF", ',', {}},
+    {"Empty", "", ',', {}},
+    {"NoFinalLineEnd", "a,b\nc", ',', {{{"a", "b"}, 1, 0}, {{"c"}, 2, 0}}},
+    {"EmptyFields", ",,\n", ',', {{{"", "", ""}, 1, 0}}},
+    {"BlankLineIsARow", "a\n\nb\n", ',', {{{"a"}, 1, 0}, {{""}, 2, 0}, {{"b"}, 3, 0}}},
+    {"EmptyQuotedField", "\"\",x\n", ',', {{{"", "x"}, 1, 0}}},
+    {"TextAfterClosingQuoteIsKept", "\"ab\"c,d\n", ',', {{{"abc", "d"}, 1, 0}}},
+    {"QuoteInsideUnquotedIsText", "a\"b,c\n", ',', {{{"a\"b", "c"}, 1, 0}}},
+    {"DecimalCommasWithSemicolon", "22,5;18,2;1013,25\n", ';', {{{"22,5", "18,2", "1013,25"}, 1, 0}}},
+    {"Tab", "a\tb,c\n", '\t', {{{"a", "b,c"}, 1, 0}}},
+    {"UnterminatedQuote", "a,\"bc\nd", ',', {{{"a", "bc\nd"}, 1, kCsvUnterminatedQuote}}},
+    {"MixedLineEndsMarkedOnce", "a\r\nb\nc\nd\r\n", ',',
+     {{{"a"}, 1, 0}, {{"b"}, 2, kCsvMixedLineEnd}, {{"c"}, 3, 0}, {{"d"}, 4, 0}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CsvReaderTest, ::testing::ValuesIn(kCsvCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(CsvReader, LongRecordIsCutAndTheNextOneIsIntact) {
+    const std::string longField(5000, 'x');
+    const auto records = ReadAll(longField + ",y\n1,2\n", ',', 1000, 100);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].problems, kCsvRecordTooLong);
+    EXPECT_EQ(records[0].fields.size(), 1u);
+    EXPECT_LE(records[0].fields[0].size(), 100u);
+    EXPECT_EQ(records[1], (ReadRecord{{"1", "2"}, 2, 0}));
+}
+
+TEST(CsvReader, LineOfDelimitersIsBoundedToo) {
+    const auto records = ReadAll(std::string(10000, ',') + "\nz\n", ',', 1000, 64);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].problems, kCsvRecordTooLong);
+    EXPECT_LE(records[0].fields.size(), 64u);
+    EXPECT_EQ(records[1].fields, std::vector<std::string>{"z"});
+}
+
+TEST(CsvReader, MegabyteLineIsReadWhole) {
+    const std::string big(1000000, '7');
+    const auto records = ReadAll("1," + big + ",3\n4,5,6\n", ',', 1000);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].problems, 0);
+    EXPECT_EQ(records[0].fields[1], big);
+    EXPECT_EQ(records[1].line, 2u);
+}
+
+struct DelimiterCase {
+    const char* name;
+    const char* firstLine;
+    char expected;
+};
+
+void PrintTo(const DelimiterCase& c, std::ostream* os) { *os << c.name; }
+
+class DelimiterTest : public ::testing::TestWithParam<DelimiterCase> {};
+
+TEST_P(DelimiterTest, DetectedFromTheFirstLine) {
+    EXPECT_EQ(DetectDelimiter(GetParam().firstLine), GetParam().expected);
+}
+
+const DelimiterCase kDelimiterCases[] = {
+    {"Comma", "T,Tw,p", ','},
+    {"Semicolon", "T;Tw;p", ';'},
+    {"SemicolonBeatsMoreDecimalCommas", "22,5;18,2;1013,25", ';'},
+    {"TabBeatsEverything", "a\tb;c,d", '\t'},
+    {"QuotedSemicolonIsNotADelimiter", "\"a;b\",c", ','},
+    {"QuotedTabIsNotADelimiter", "\"x\ty\";z", ';'},
+    {"SingleColumnIsComma", "T", ','},
+    {"EmptyIsComma", "", ','},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, DelimiterTest, ::testing::ValuesIn(kDelimiterCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(CsvReader, PeekSeesTheFirstLineAfterTheBomAndConsumesNothing) {
+    std::istringstream in("\xEF\xBB\xBFZeit;T\r\n1;2\r\n");
+    IstreamSource source(in);
+    CsvReader reader(source, 1 << 20);
+    EXPECT_EQ(reader.PeekFirstLine(), "Zeit;T");
+    reader.SetDelimiter(';');
+    CsvBatch batch;
+    ASSERT_TRUE(reader.ReadBatch(batch, 10, 1 << 20));
+    ASSERT_EQ(batch.Size(), 2u);
+    EXPECT_EQ(batch.Field(0), "Zeit");
+    EXPECT_EQ(reader.FirstLineEnd(), LineEnd::CrLf);
+}
+
+}  // namespace
+}  // namespace hygrovant::cli
