@@ -1,0 +1,22 @@
+// CMainApp: the application object. It starts the GUI platform, points the
+// profile functions at "Varlen-Soft", loads accelerator table 173, runs the
+// main dialog modally and, while that dialog runs, offers every input event
+// to the accelerator table before the dialog sees it. It holds only the
+// accelerator table.
+#pragma once
+
+#include "resources.h"
+#include "win_app.h"
+
+class CMainApp : public CWinApp {
+public:
+    CMainApp();
+    ~CMainApp() override;
+
+    BOOL InitInstance() override;
+    BOOL ProcessMessageFilter(int code, MSG* msg) override;
+
+    platform::HACCEL m_hAccel = nullptr;
+};
+
+extern CMainApp theApp;

@@ -1,0 +1,67 @@
+#include "hlink_static.h"
+
+#include <QMouseEvent>
+
+CHLinkStatic::CHLinkStatic() {
+    setTextFormat(Qt::PlainText);
+    setFocusPolicy(Qt::NoFocus);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    UpdateLook();
+}
+
+CHLinkStatic::~CHLinkStatic() = default;
+
+void CHLinkStatic::SubclassDlgItem(int id, CDialog* dialog) {
+    if (!dialog) return;
+    dialog->SubclassDlgItem(id, *this);
+    m_dialog = dialog;
+    m_id = id;
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    UpdateLook();
+}
+
+QColor CHLinkStatic::CurrentColour() const {
+    return QColor::fromRgb(m_hover ? kHover : m_visited ? kVisited : kUnvisited);
+}
+
+void CHLinkStatic::UpdateLook() {
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, CurrentColour());
+    setPalette(colours);
+}
+
+void CHLinkStatic::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QMetaObject::invokeMethod(this, [this] { OnClicked(); }, Qt::QueuedConnection);
+}
+
+void CHLinkStatic::OnClicked() {
+    m_visited = true;
+    UpdateLook();
+    if (m_dialog && m_id >= 0) m_dialog->PostCommand(m_id);
+}
+
+void CHLinkStatic::enterEvent(QEnterEvent* event) {
+    m_hover = true;
+    UpdateLook();
+    QLabel::enterEvent(event);
+}
+
+void CHLinkStatic::leaveEvent(QEvent* event) {
+    m_hover = false;
+    UpdateLook();
+    QLabel::leaveEvent(event);
+}
+
+void DDX_Control(CDataExchange* pDX, int id, CHLinkStatic& control) {
+    if (pDX && !pDX->m_bSaveAndValidate) control.SubclassDlgItem(id, pDX->m_pDlgWnd);
+}

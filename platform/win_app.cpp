@@ -1,0 +1,188 @@
+#include "win_app.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QSettings>
+#include <cstdio>
+#include <filesystem>
+
+#include "gui_platform_probe.h"
+#include "profile_format.h"
+
+namespace {
+CWinApp* g_currentApp = nullptr;
+
+// Hands key and mouse-button events to the current application's filter
+// before they are delivered.
+class MessageFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick: break;
+            default: return false;
+        }
+        CWinApp* app = AfxGetApp();
+        if (!app) return false;
+        MSG msg{watched, event};
+        const int code = QApplication::activePopupWidget() ? MSGF_MENU : MSGF_DIALOGBOX;
+        return app->ProcessMessageFilter(code, &msg) != FALSE;
+    }
+};
+
+struct GuiPlatform {
+    int argc = 1;
+    std::string argv0 = "hygrovant";
+    char* argv[2] = {nullptr, nullptr};
+    std::unique_ptr<QApplication> application;
+    std::unique_ptr<MessageFilter> filter;
+    std::string error;
+};
+
+GuiPlatform& Platform() {
+    static GuiPlatform platform;
+    return platform;
+}
+
+void TearDownPlatform() {
+    GuiPlatform& platform = Platform();
+    if (platform.filter && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(platform.filter.get());
+    platform.filter.reset();
+    platform.application.reset();
+}
+}  // namespace
+
+CWinApp::CWinApp(const char* appName) : m_appName(appName ? appName : ""), m_previous(g_currentApp) {
+    g_currentApp = this;
+}
+
+CWinApp::~CWinApp() {
+    if (g_currentApp == this) g_currentApp = m_previous;
+}
+
+CWinApp* AfxGetApp() { return g_currentApp; }
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::Run() {
+    if (!m_pMainWnd) return ExitInstance();
+    QApplication::exec();
+    return ExitInstance();
+}
+
+int CWinApp::ExitInstance() { return 0; }
+
+BOOL CWinApp::ProcessMessageFilter(int, MSG*) { return FALSE; }
+
+void CWinApp::SetRegistryKey(const char* company) { m_registryKey = company ? company : ""; }
+
+void CWinApp::LoadStdProfileSettings(unsigned) {}
+
+std::string CWinApp::GetProfileString(const char* section, const char* entry,
+                                      const char* defaultText) const {
+    const std::string fallback = defaultText ? defaultText : "";
+    if (m_registryKey.empty() || !section || !entry) return fallback;
+    QSettings settings(ProfileFormat(), QSettings::UserScope, QString::fromStdString(m_registryKey),
+                       QString::fromStdString(m_appName));
+    settings.setFallbacksEnabled(false);
+    const QVariant value =
+        settings.value(QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry));
+    if (settings.status() != QSettings::NoError || !value.isValid()) return fallback;
+    return value.toString().toStdString();
+}
+
+BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
+    if (m_registryKey.empty() || !section || !entry) return FALSE;
+    QSettings settings(ProfileFormat(), QSettings::UserScope, QString::fromStdString(m_registryKey),
+                       QString::fromStdString(m_appName));
+    settings.setFallbacksEnabled(false);
+    settings.setAtomicSyncRequired(true);
+    const QString key = QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry);
+    if (value)
+        settings.setValue(key, QString::fromUtf8(value));
+    else
+        settings.remove(key);
+    settings.sync();
+    return settings.status() == QSettings::NoError ? TRUE : FALSE;
+}
+
+bool AfxOleInit() {
+    GuiPlatform& platform = Platform();
+    platform.error.clear();
+    if (!QCoreApplication::instance()) {
+        const GuiProbeResult probe = ProbeGuiPlatform();
+        if (!probe.ok) {
+            platform.error = probe.reason;
+            return false;
+        }
+        platform.argv[0] = platform.argv0.data();
+        platform.application = std::make_unique<QApplication>(platform.argc, platform.argv);
+    } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        platform.error = "the application runs without a GUI";
+        return false;
+    }
+    if (!platform.filter) {
+        platform.filter = std::make_unique<MessageFilter>();
+        QCoreApplication::instance()->installEventFilter(platform.filter.get());
+    }
+    return true;
+}
+
+const std::string& AfxGetOleInitError() { return Platform().error; }
+
+int AfxMessageBox(const char* text, unsigned, unsigned) {
+    const QString message = QString::fromUtf8(text ? text : "");
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QMessageBox box(QMessageBox::Warning, QString::fromStdString(AfxGetApp() ? AfxGetApp()->GetAppName() : ""),
+                        message, QMessageBox::Ok);
+        box.exec();
+        return IDOK;
+    }
+    std::string line = text ? text : "";
+    if (!Platform().error.empty()) line += ": " + Platform().error;
+    line += '\n';
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    return IDOK;
+}
+
+bool TranslateAccelerator(CDialog* target, platform::HACCEL table, MSG* msg) {
+    if (!target || !table || !msg || !msg->message) return false;
+    if (msg->message->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(msg->message);
+    if (key->isAutoRepeat()) return false;
+    const Qt::KeyboardModifiers modifiers =
+        key->modifiers() &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    for (const platform::AcceleratorEntry& entry : table->entries) {
+        if (key->key() == entry.key && modifiers == entry.modifiers) {
+            key->accept();
+            target->SendCommand(entry.command);
+            return true;
+        }
+    }
+    return false;
+}
+
+int AfxWinMain(int argc, char** argv) {
+    CWinApp* app = AfxGetApp();
+    if (!app) return 1;
+    GuiPlatform& platform = Platform();
+    if (argc > 0 && argv && argv[0]) {
+        platform.argv0 = argv[0];
+        if (app->GetAppName().empty())
+            app->SetAppName(std::filesystem::path(argv[0]).stem().string());
+    }
+    int status = 1;
+    if (app->InitInstance())
+        status = app->Run();
+    else
+        app->ExitInstance();
+    TearDownPlatform();
+    return status;
+}

@@ -1,0 +1,63 @@
+// Helpers for tests that drive real dialogs: a settings store in a fresh
+// temporary folder per test, a way to act inside a running modal loop, and a
+// watchdog that ends modal dialogs nobody expected.
+#pragma once
+
+#include <QDialog>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "win_app.h"
+
+namespace testsupport {
+
+// Points the profile store of a fresh application object at a temporary
+// folder for the lifetime of the object. The application is named
+// "hygrovant", its registry key is "Varlen-Soft".
+class SettingsSandbox {
+public:
+    SettingsSandbox();
+    ~SettingsSandbox();
+    SettingsSandbox(const SettingsSandbox&) = delete;
+    SettingsSandbox& operator=(const SettingsSandbox&) = delete;
+
+    CWinApp& App() { return *m_app; }
+    std::string FilePath() const;
+    bool FileExists() const;
+    std::string ReadFile() const;
+    void WriteFile(const std::string& text) const;
+    // Writes a [Settings] section holding the given raw values; a null
+    // pointer leaves the value out.
+    void WriteSettings(const char* language, const char* unit) const;
+    // The stored text of Settings/<name> read straight from the file, or
+    // "<missing>".
+    std::string StoredValue(const std::string& name) const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<CWinApp> m_app;
+};
+
+// Runs `body` inside the modal loop of whichever dialog `match` accepts,
+// as soon as it is the active modal widget and the events posted before it
+// have run. Polls every 5 ms for at most `timeoutMs`.
+void WhenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> body,
+               int timeoutMs = 5000);
+
+template <class Dialog>
+void WhenModal(std::function<void(Dialog&)> body, int timeoutMs = 5000) {
+    WhenModal([](QWidget* w) { return dynamic_cast<Dialog*>(w) != nullptr; },
+              [body](QWidget* w) { body(*dynamic_cast<Dialog*>(w)); }, timeoutMs);
+}
+
+// Processes the events posted so far (one turn of the event loop).
+void ProcessPostedEvents();
+
+// Starts the watchdog (once per process): any modal dialog that stays the
+// active modal widget for more than `limitMs` fails the running test and is
+// ended with -100.
+void StartModalWatchdog(int limitMs = 15000);
+
+}  // namespace testsupport

@@ -1,0 +1,45 @@
+// Pictures of the window in both languages for the documentation. Runs only
+// when HYGROVANT_SCREENSHOT_DIR names the folder to write them to.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPixmap>
+
+#include "app_dlg.h"
+#include "globals.h"
+#include "gui_test_support.h"
+
+namespace {
+struct ShotCase {
+    const char* name;
+    const char* language;
+    const char* file;
+};
+
+class Screenshot : public ::testing::TestWithParam<ShotCase> {};
+
+TEST_P(Screenshot, Window) {
+    const QString dir = qEnvironmentVariable("HYGROVANT_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "HYGROVANT_SCREENSHOT_DIR is not set";
+    testsupport::SettingsSandbox sandbox;
+    sandbox.WriteSettings(GetParam().language, "0");
+    g_pMainDlg = nullptr;
+    CAppDlg dialog;
+    bool saved = false;
+    testsupport::WhenModal<CAppDlg>([&](CAppDlg& running) {
+        testsupport::ProcessPostedEvents();
+        const QPixmap picture = running.grab();
+        saved = picture.save(QDir(dir).filePath(QString::fromUtf8(GetParam().file)));
+        running.EndDialog(-1);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Screenshot,
+                         ::testing::Values(ShotCase{"German", "0", "screenshot-de.png"},
+                                           ShotCase{"English", "1", "screenshot-en.png"}),
+                         [](const ::testing::TestParamInfo<ShotCase>& row) {
+                             return std::string(row.param.name);
+                         });
+}  // namespace

@@ -1,0 +1,57 @@
+// Small accessors for tests of the calculator window.
+#pragma once
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QString>
+#include <string>
+
+#include "app_dlg.h"
+#include "bc_menu.h"
+
+namespace uitest {
+
+inline QLineEdit* Field(const CDialog& dialog, int id) {
+    return dialog.findChild<QLineEdit*>(QStringLiteral("field%1").arg(id));
+}
+
+inline QLabel* Label(const CDialog& dialog, int id) {
+    return dialog.findChild<QLabel*>(QStringLiteral("label%1").arg(id));
+}
+
+inline std::string FieldText(const CDialog& dialog, int id) {
+    QLineEdit* field = Field(dialog, id);
+    return field ? field->text().toStdString() : "<no field>";
+}
+
+inline std::string LabelText(const CDialog& dialog, int id) {
+    QLabel* label = Label(dialog, id);
+    return label ? label->text().toStdString() : "<no label>";
+}
+
+inline QAction* MenuAction(const CDialog& dialog, int command) {
+    HMENU menu = dialog.GetMenu();
+    if (!menu) return nullptr;
+    for (QAction* top : menu->actions())
+        if (QMenu* popup = top->menu())
+            for (QAction* item : popup->actions())
+                if (MenuCommandId(item) == command) return item;
+    return nullptr;
+}
+
+inline bool Checked(const CDialog& dialog, int command) {
+    QAction* action = MenuAction(dialog, command);
+    return action && action->isChecked();
+}
+
+inline std::string MenuTitles(const CDialog& dialog) {
+    std::string titles;
+    if (HMENU menu = dialog.GetMenu())
+        for (QAction* top : menu->actions()) titles += top->text().toStdString() + "|";
+    return titles;
+}
+
+}  // namespace uitest

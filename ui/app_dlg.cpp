@@ -1,0 +1,196 @@
+#include "app_dlg.h"
+
+#include <string>
+
+#include "calculation_pass.h"
+#include "globals.h"
+#include "hygrovant_resources.h"
+#include "lang_dlg.h"
+#include "localized_string.h"
+#include "stored_integer.h"
+#include "win_app.h"
+
+namespace {
+// Base text ids of labels 60, 61 and 73 by unit (Celsius, Fahrenheit, Kelvin).
+struct UnitLabels {
+    unsigned dry, wet, dewPoint;
+};
+constexpr UnitLabels kUnitLabels[] = {{1001, 1004, 1018}, {1002, 1005, 1019}, {1003, 1006, 1020}};
+constexpr int kLabelDry = 60;
+constexpr int kLabelWet = 61;
+constexpr int kLabelPressure = 62;
+constexpr int kLabelDewPoint = 73;
+constexpr unsigned kTextPressure = 1007;
+constexpr unsigned kFirstResultText = 1008;  // labels 63..72 from texts 1008..1017
+constexpr unsigned kLastResultText = 1017;
+constexpr int kResultLabelOffset = 945;     // label id = text id - 945
+
+std::string LoadText(unsigned id) {
+    std::string text;
+    platform::LoadStringResource(id, text);
+    return text;
+}
+
+// Every text a label can show, in either language.
+void ReserveLabelTexts(CDialog& dialog, int label, unsigned baseId) {
+    dialog.ReserveItemText(label, LoadText(baseId).c_str());
+    dialog.ReserveItemText(label, LoadText(baseId + IDS_ENGLISH_OFFSET).c_str());
+}
+}  // namespace
+
+const MessageMapEntry CAppDlg::messageEntries[10] = {
+    {MessageKind::Close, 0, 0, 0, AfxHandler(&CAppDlg::OnClose)},
+    {MessageKind::Command, IDOK, IDOK, 0, AfxHandler(&CAppDlg::OnOK)},
+    {MessageKind::Command, IDCANCEL, IDCANCEL, 0, AfxHandler(&CAppDlg::OnCancel)},
+    {MessageKind::Command, IDC_DRY, IDC_PRESSURE, EN_CHANGE, AfxHandler(&CAppDlg::Recalculate)},
+    {MessageKind::Command, ID_EXIT, ID_EXIT, 0, AfxHandler(&CAppDlg::OnClose)},
+    {MessageKind::Command, ID_UNIT_CELSIUS, ID_UNIT_KELVIN, 0, AfxHandler(&CAppDlg::OnUnitCommand)},
+    {MessageKind::Command, IDC_LINK_MAIL, IDC_LINK_MAIL, 0, AfxHandler(&CAppDlg::OnMailLink)},
+    {MessageKind::Command, IDC_LINK_WEB, IDC_LINK_WEB, 0, AfxHandler(&CAppDlg::OnWebLink)},
+    {MessageKind::Command, ID_LANGUAGE_GERMAN, ID_LANGUAGE_GERMAN, 0,
+     AfxHandler(&CAppDlg::OnLanguageCommand)},
+    {MessageKind::Command, ID_LANGUAGE_ENGLISH, ID_LANGUAGE_ENGLISH, 0,
+     AfxHandler(&CAppDlg::OnLanguageCommand)},
+};
+const MessageMap CAppDlg::messageMap = {&CDialog::messageMap, CAppDlg::messageEntries};
+
+CAppDlg::CAppDlg(QWidget* parent) : CDialog(IDD_APPDLG, parent) {
+    for (int field = IDC_DRY; field <= IDC_SPARE; ++field) SetLabelFor(field - IDC_LABEL_OFFSET, field);
+    for (const UnitLabels& row : kUnitLabels) {
+        ReserveLabelTexts(*this, kLabelDry, row.dry);
+        ReserveLabelTexts(*this, kLabelWet, row.wet);
+        ReserveLabelTexts(*this, kLabelDewPoint, row.dewPoint);
+    }
+    ReserveLabelTexts(*this, kLabelPressure, kTextPressure);
+    for (unsigned text = kFirstResultText; text <= kLastResultText; ++text)
+        ReserveLabelTexts(*this, static_cast<int>(text) - kResultLabelOffset, text);
+}
+
+CAppDlg::~CAppDlg() {
+    if (g_pMainDlg == this) g_pMainDlg = nullptr;
+}
+
+const MessageMap* CAppDlg::GetMessageMap() const { return &messageMap; }
+
+void CAppDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Control(pDX, IDC_LINK_MAIL, m_linkMail);
+    DDX_Control(pDX, IDC_LINK_WEB, m_linkWeb);
+}
+
+BOOL CAppDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    LoadSettings();
+    ApplyLanguage();
+    m_hIcon = platform::LoadIcon(IDI_APP);
+    SetIcon(m_hIcon, TRUE);
+    SetDlgItemText(IDC_DRY, "100.0");
+    SetDlgItemText(IDC_WET, "60.0");
+    SetDlgItemText(IDC_PRESSURE, "1013.246");
+    Recalculate();
+    g_pMainDlg = this;
+    return TRUE;
+}
+
+void CAppDlg::OnOK() {}
+
+void CAppDlg::OnCancel() {}
+
+void CAppDlg::OnClose() {
+    SaveSettings();
+    EndDialog(-1);
+}
+
+void CAppDlg::Recalculate() {
+    const std::string dry = GetDlgItemText(IDC_DRY, kInputBufferChars);
+    const std::string wet = GetDlgItemText(IDC_WET, kInputBufferChars);
+    const std::string pressure = GetDlgItemText(IDC_PRESSURE, kInputBufferChars);
+    const psychro::ResultTexts results = psychro::RunCalculationPass(
+        dry, wet, pressure, static_cast<psychro::TemperatureUnit>(g_unit));
+    for (const psychro::ResultText& result : results)
+        SetDlgItemText(result.fieldId, result.text.c_str());
+}
+
+void CAppDlg::OnUnitCommand() {
+    const int id = GetCurrentMessage().id;
+    const HMENU menu = m_menu.GetSafeHmenu();
+    CheckMenuItem(menu, ID_UNIT_CELSIUS, false);
+    CheckMenuItem(menu, ID_UNIT_FAHRENHEIT, false);
+    CheckMenuItem(menu, ID_UNIT_KELVIN, false);
+    CheckMenuItem(menu, id, true);
+    g_unit = id - ID_UNIT_CELSIUS;
+    UpdateLabels();
+    Recalculate();
+}
+
+void CAppDlg::OnLanguageCommand() {
+    const int id = GetCurrentMessage().id;
+    if (id == ID_LANGUAGE_GERMAN) g_language = static_cast<int>(UiLanguage::German);
+    if (id == ID_LANGUAGE_ENGLISH) g_language = static_cast<int>(UiLanguage::English);
+    SaveSettings();
+    ApplyLanguage();
+}
+
+void CAppDlg::ApplyLanguage() {
+    m_menu.SetBitmapBackground(QColor(192, 192, 192));
+    // Every language but German is shown in English, as LocalizedString does.
+    if (g_language == static_cast<int>(UiLanguage::German)) {
+        m_menu.LoadMenu(IDR_MENU_GERMAN);
+        CheckMenuItem(m_menu.GetSafeHmenu(), ID_LANGUAGE_GERMAN, true);
+        CheckMenuItem(m_menu.GetSafeHmenu(), ID_LANGUAGE_ENGLISH, false);
+    } else {
+        m_menu.LoadMenu(IDR_MENU_ENGLISH);
+        CheckMenuItem(m_menu.GetSafeHmenu(), ID_LANGUAGE_GERMAN, false);
+        CheckMenuItem(m_menu.GetSafeHmenu(), ID_LANGUAGE_ENGLISH, true);
+    }
+    SetMenu(m_menu.GetSafeHmenu());
+    // A stored unit outside the three would name another command (Exit, a
+    // link, a language); it is shown as Celsius, as the calculation treats it.
+    const bool knownUnit = g_unit >= 0 && g_unit <= ID_UNIT_KELVIN - ID_UNIT_CELSIUS;
+    PostCommand(knownUnit ? ID_UNIT_CELSIUS + g_unit : ID_UNIT_CELSIUS);
+    SetWindowText(LocalizedString(IDS_TITLE));
+}
+
+void CAppDlg::UpdateLabels() {
+    const bool knownUnit = g_unit >= 0 && g_unit <= ID_UNIT_KELVIN - ID_UNIT_CELSIUS;
+    const UnitLabels& row = kUnitLabels[knownUnit ? g_unit : 0];
+    SetDlgItemText(kLabelDry, LocalizedString(row.dry));
+    SetDlgItemText(kLabelWet, LocalizedString(row.wet));
+    SetDlgItemText(kLabelDewPoint, LocalizedString(row.dewPoint));
+    SetDlgItemText(kLabelPressure, LocalizedString(kTextPressure));
+    for (unsigned text = kFirstResultText; text <= kLastResultText; ++text)
+        SetDlgItemText(static_cast<int>(text) - kResultLabelOffset, LocalizedString(text));
+}
+
+void CAppDlg::LoadSettings() {
+    CWinApp* app = AfxGetApp();
+    const std::string section = LoadText(IDS_SETTINGS_SECTION);
+    std::string name = LoadText(IDS_SETTINGS_LANGUAGE);
+    std::string text = app ? app->GetProfileString(section.c_str(), name.c_str(), "-1") : "-1";
+    g_language = ParseStoredInteger(text);
+    bool firstStart = false;
+    if (g_language < 0) {
+        g_language = static_cast<int>(UiLanguage::German);
+        firstStart = true;
+    }
+    name = LoadText(IDS_SETTINGS_UNIT);
+    text = app ? app->GetProfileString(section.c_str(), name.c_str(), "0") : "0";
+    g_unit = ParseStoredInteger(text);
+    if (firstStart) {
+        CLangDlg dialog(this);
+        if (dialog.DoModal() == 0) SaveSettings();
+    }
+}
+
+void CAppDlg::SaveSettings() {
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    const std::string section = LoadText(IDS_SETTINGS_SECTION);
+    app->WriteProfileString(section.c_str(), LoadText(IDS_SETTINGS_LANGUAGE).c_str(),
+                            std::to_string(g_language).c_str());
+    app->WriteProfileString(section.c_str(), LoadText(IDS_SETTINGS_UNIT).c_str(),
+                            std::to_string(g_unit).c_str());
+}
+
+void CAppDlg::OnMailLink() {}
+
+void CAppDlg::OnWebLink() {}

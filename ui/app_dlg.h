@@ -1,0 +1,47 @@
+// CAppDlg: the calculator window. It owns its menu kit object and its two
+// link labels, initialises itself in a fixed order (settings, menu and title,
+// icon, default inputs, first pass), reruns the calculation pass on every
+// change of an input field, switches unit and language from the menu, saves
+// the settings on closing and ignores Enter and Esc. It stores nothing of its
+// own: the language and unit live in g_language and g_unit.
+#pragma once
+
+#include "bc_menu.h"
+#include "dialog.h"
+#include "hlink_static.h"
+#include "resources.h"
+
+class CAppDlg : public CDialog {
+public:
+    explicit CAppDlg(QWidget* parent = nullptr);
+    ~CAppDlg() override;
+
+    BCMenu m_menu;
+    CHLinkStatic m_linkMail;
+    CHLinkStatic m_linkWeb;
+    platform::HICON m_hIcon;
+
+    void OnClose();
+    void Recalculate();
+    void OnUnitCommand();
+    void OnLanguageCommand();
+    void ApplyLanguage();
+    void UpdateLabels();
+    void LoadSettings();
+    void SaveSettings();
+    void OnMailLink();
+    void OnWebLink();
+
+    // Inputs are read with room for 20 characters, the terminator included.
+    static constexpr int kInputBufferChars = 20;
+
+protected:
+    const MessageMap* GetMessageMap() const override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+    static const MessageMap messageMap;
+    static const MessageMapEntry messageEntries[10];
+};

@@ -1,0 +1,21 @@
+// CLangDlg: the first-run question for the interface language. OK takes the
+// checked radio button into g_language and ends with 0; Cancel, Esc and the
+// close request end with -1 and change nothing.
+#pragma once
+
+#include "dialog.h"
+
+class CLangDlg : public CDialog {
+public:
+    explicit CLangDlg(QWidget* parent);
+    ~CLangDlg() override;
+
+protected:
+    const MessageMap* GetMessageMap() const override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+    static const MessageMap messageMap;
+    static const MessageMapEntry messageEntries[2];
+};
