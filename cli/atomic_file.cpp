@@ -42,7 +42,9 @@ void DisarmSignals() {
 
 }  // namespace
 
-AtomicOutputFile::~AtomicOutputFile() { Discard(); }
+AtomicOutputFile::~AtomicOutputFile() {
+    Discard();
+}
 
 bool AtomicOutputFile::Open(const std::string& target, std::string& error) {
     Discard();

@@ -32,7 +32,9 @@ bool FdSink::Write(std::string_view bytes) {
     return true;
 }
 
-std::string FdSink::ErrorText() const { return std::strerror(m_errno); }
+std::string FdSink::ErrorText() const {
+    return std::strerror(m_errno);
+}
 
 namespace {
 
@@ -46,8 +48,8 @@ struct FileContext {
     char inDelimiter = ',';
     char outDelimiter = ',';
     std::string lineEnd = "\n";
-    int columns[3] = {0, 1, 2};  // dry, wet, pressure; -1: pressureValue
-    std::uint32_t width = 0;     // rows shorter than this are padded
+    int columns[3] = {0, 1, 2};         // dry, wet, pressure; -1: pressureValue
+    std::uint32_t width = 0;            // rows shorter than this are padded
     std::vector<std::string> names;     // header fields, empty without header
     std::vector<std::string> jsonKeys;  // quoted keys of the input columns
     std::string resultKeys[psychro::kResultCount];
@@ -86,10 +88,14 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
     const unsigned char c = b(i);
     std::size_t n = 0;
     if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4;
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+        n = 3;
+    else if (c >= 0xF0 && c <= 0xF4)
+        n = 4;
+    else
+        return 0;
     if (i + n > s.size()) return 0;
     for (std::size_t k = 1; k < n; ++k) {
         if ((b(i + k) & 0xC0) != 0x80) return 0;
@@ -265,7 +271,8 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
             for (std::uint32_t f = rec.fieldCount; f < ctx.width; ++f) out += ctx.outDelimiter;
             for (int i = 0; i < psychro::kResultCount; ++i) {
                 out += ctx.outDelimiter;
-                if (!bad) psychro::AppendFixed(out, resultValues[i], psychro::kResultFields[i].decimals);
+                if (!bad)
+                    psychro::AppendFixed(out, resultValues[i], psychro::kResultFields[i].decimals);
             }
             if (o.flags) {
                 out += ctx.outDelimiter;
@@ -312,7 +319,8 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
 }
 
 bool AllDigits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string_view Trim(std::string_view s) {
@@ -325,7 +333,9 @@ std::string_view Trim(std::string_view s) {
 class Reporter {
 public:
     Reporter(const BatchOptions& options, std::ostream& diagnostics, std::uint64_t totalBytes)
-        : m_options(options), m_diag(diagnostics), m_total(totalBytes),
+        : m_options(options),
+          m_diag(diagnostics),
+          m_total(totalBytes),
           m_start(std::chrono::steady_clock::now()) {}
 
     void Message(const std::string& text) {
@@ -468,7 +478,8 @@ bool PrepareFile(FileContext& ctx, const CsvBatch& first, bool& hasHeader, std::
     for (std::uint32_t f = 0; f < ctx.width; ++f) {
         inputKeys.push_back(hasHeader ? ctx.names[f] : "column" + std::to_string(f + 1));
     }
-    for (int i = 0; i < psychro::kResultCount; ++i) used.emplace_back(psychro::kResultFields[i].name);
+    for (int i = 0; i < psychro::kResultCount; ++i)
+        used.emplace_back(psychro::kResultFields[i].name);
     if (o.flags) used.emplace_back(kFlagsColumn);
     for (const std::string& key : inputKeys) ctx.jsonKeys.push_back(QuotedKey(unique(key)));
     for (int i = 0; i < psychro::kResultCount; ++i)

@@ -73,7 +73,7 @@ private:
 };
 
 struct BatchInput {
-    std::string name;     // shown in messages
+    std::string name;        // shown in messages
     std::uint64_t size = 0;  // bytes, 0 when unknown (for the progress line)
     // Opens the input; on failure returns null and sets the error text.
     std::function<std::unique_ptr<InputSource>(std::string& error)> open;

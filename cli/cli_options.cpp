@@ -123,8 +123,9 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 result.error = "column numbers start at 1 (" + name + " " + v + ")";
                 return result;
             }
-            (name == "--dry" ? o.batch.dryColumn
-                             : name == "--wet" ? o.batch.wetColumn : o.batch.pressureColumn) = v;
+            (name == "--dry"   ? o.batch.dryColumn
+             : name == "--wet" ? o.batch.wetColumn
+                               : o.batch.pressureColumn) = v;
             o.batchOptionGiven = true;
         } else if (name == "--pressure-value") {
             std::string v;
@@ -153,8 +154,8 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--threads" || name == "-j") {
             std::string v;
             if (!takeValue(v)) return result;
-            if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos ||
-                std::stoi(v) < 1) {
+            if (v.empty() || v.size() > 4 ||
+                v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1) {
                 result.error = "--threads needs a number from 1 to 9999, not '" + v + "'";
                 return result;
             }
@@ -169,7 +170,8 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (!result.options.batch.pressureColumn.empty() && result.options.batch.pressureValue) {
         result.error = "--pressure and --pressure-value exclude each other";
     } else if (result.options.batch.header == HeaderMode::Absent) {
-        for (const std::string* c : {&o.batch.dryColumn, &o.batch.wetColumn, &o.batch.pressureColumn}) {
+        for (const std::string* c :
+             {&o.batch.dryColumn, &o.batch.wetColumn, &o.batch.pressureColumn}) {
             if (!c->empty() && c->find_first_not_of("0123456789") != std::string::npos) {
                 result.error = "--no-header: columns can only be chosen by number";
             }

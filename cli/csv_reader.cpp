@@ -37,7 +37,9 @@ std::size_t FdSource::Read(char* buffer, std::size_t size) {
     }
 }
 
-std::string FdSource::ErrorText() const { return std::strerror(m_errno); }
+std::string FdSource::ErrorText() const {
+    return std::strerror(m_errno);
+}
 
 void CsvBatch::Clear() {
     data.clear();
@@ -52,7 +54,9 @@ std::string_view CsvBatch::Field(std::uint32_t index) const {
 }
 
 CsvReader::CsvReader(InputSource& source, std::size_t maxRecordBytes)
-    : m_source(source), m_maxRecordBytes(std::max<std::size_t>(maxRecordBytes, 1)),
+    // Field offsets in a batch are 31-bit, so a record stays below 1 GiB.
+    : m_source(source),
+      m_maxRecordBytes(std::clamp<std::size_t>(maxRecordBytes, 1, 1u << 30)),
       m_buffer(kBlockSize) {}
 
 bool CsvReader::Fill() {

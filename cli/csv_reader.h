@@ -106,7 +106,14 @@ public:
     LineEnd FirstLineEnd() const { return m_firstLineEnd; }
 
 private:
-    enum class State : std::uint8_t { RecordStart, FieldStart, Unquoted, Quoted, QuoteInQuoted, AfterCr };
+    enum class State : std::uint8_t {
+        RecordStart,
+        FieldStart,
+        Unquoted,
+        Quoted,
+        QuoteInQuoted,
+        AfterCr
+    };
 
     bool Fill();
     void StartRecord(CsvBatch& batch);

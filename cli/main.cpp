@@ -42,7 +42,9 @@ class OwnedFdSource final : public InputSource {
 public:
     explicit OwnedFdSource(int fd) : m_fd(fd), m_source(fd) {}
     ~OwnedFdSource() override { ::close(m_fd); }
-    std::size_t Read(char* buffer, std::size_t size) override { return m_source.Read(buffer, size); }
+    std::size_t Read(char* buffer, std::size_t size) override {
+        return m_source.Read(buffer, size);
+    }
     bool Failed() const override { return m_source.Failed(); }
     std::string ErrorText() const override { return m_source.ErrorText(); }
 
@@ -139,8 +141,8 @@ int main(int argc, char** argv) {
     switch (ChooseForm(o, PathExists)) {
         case CliForm::Batch: return RunBatch(o);
         case CliForm::WrongReadingCount:
-            return UsageError("expected DRY WET PRESSURE, got " + std::to_string(o.positional.size()) +
-                              " argument(s)");
+            return UsageError("expected DRY WET PRESSURE, got " +
+                              std::to_string(o.positional.size()) + " argument(s)");
         case CliForm::Single: break;
     }
     const auto texts =

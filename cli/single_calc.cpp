@@ -6,8 +6,7 @@ namespace hygrovant::cli {
 
 namespace {
 
-std::string_view DisplayUnit(const psychro::ResultFieldInfo& field,
-                             psychro::TemperatureUnit unit) {
+std::string_view DisplayUnit(const psychro::ResultFieldInfo& field, psychro::TemperatureUnit unit) {
     if (field.fieldId != 113) return field.unit;
     switch (unit) {
         case psychro::TemperatureUnit::Fahrenheit: return "°F";

@@ -53,7 +53,9 @@ std::string SingleForm(const std::string& dry, const std::string& wet, const std
     return row;
 }
 
-std::string EmptyResults(char delimiter) { return std::string(psychro::kResultCount, delimiter); }
+std::string EmptyResults(char delimiter) {
+    return std::string(psychro::kResultCount, delimiter);
+}
 
 // ---------------------------------------------------------------------------
 // Every row against the single form.
@@ -65,14 +67,17 @@ struct ReadingCase {
     std::vector<std::vector<std::string>> rows;  // dry, wet, pressure texts as written
 };
 
-void PrintTo(const ReadingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SingleFormAgreement : public ::testing::TestWithParam<ReadingCase> {};
 
 TEST_P(SingleFormAgreement, EveryRowHasTheSingleFormTexts) {
     const ReadingCase& c = GetParam();
     std::string input;
-    for (const auto& row : c.rows) input += row[0] + c.delimiter + row[1] + c.delimiter + row[2] + "\n";
+    for (const auto& row : c.rows)
+        input += row[0] + c.delimiter + row[1] + c.delimiter + row[2] + "\n";
     BatchOptions o;
     o.unit = c.unit;
     const BatchRun r = RunBatchText(input, o);
@@ -88,15 +93,30 @@ TEST_P(SingleFormAgreement, EveryRowHasTheSingleFormTexts) {
 }
 
 const ReadingCase kReadingCases[] = {
-    {"CelsiusComma", TemperatureUnit::Celsius, ',',
-     {{"100.0", "60.0", "1013.246"}, {"30", "20", "1013.25"}, {"-5", "-7.5", "990"},
-      {"1e1", "5E0", "1.01325e3"}, {" 22.5 ", "\t18", "1000 "}, {"0", "0", "0"}}},
-    {"DecimalCommasWithSemicolon", TemperatureUnit::Celsius, ';',
+    {"CelsiusComma",
+     TemperatureUnit::Celsius,
+     ',',
+     {{"100.0", "60.0", "1013.246"},
+      {"30", "20", "1013.25"},
+      {"-5", "-7.5", "990"},
+      {"1e1", "5E0", "1.01325e3"},
+      {" 22.5 ", "\t18", "1000 "},
+      {"0", "0", "0"}}},
+    {"DecimalCommasWithSemicolon",
+     TemperatureUnit::Celsius,
+     ';',
      {{"22,5", "18,25", "1013,25"}, {"-3,5", "-4,0", "1000"}, {"100,0", "60,0", "1013,246"}}},
-    {"Fahrenheit", TemperatureUnit::Fahrenheit, ',', {{"100.0", "60.0", "1013.246"}, {"86", "68", "1013.25"}}},
-    {"KelvinGivesNan", TemperatureUnit::Kelvin, '\t',
+    {"Fahrenheit",
+     TemperatureUnit::Fahrenheit,
+     ',',
+     {{"100.0", "60.0", "1013.246"}, {"86", "68", "1013.25"}}},
+    {"KelvinGivesNan",
+     TemperatureUnit::Kelvin,
+     '\t',
      {{"100.0", "60.0", "1013.246"}, {"303.15", "293.15", "1013.25"}}},
-    {"ExtremeValues", TemperatureUnit::Celsius, ',',
+    {"ExtremeValues",
+     TemperatureUnit::Celsius,
+     ',',
      {{"-280", "-290", "1e300"}, {"-273.15", "-273.15", "1013"}, {"1e308", "0", "1"}}},
 };
 
@@ -110,11 +130,13 @@ struct ColumnCase {
     const char* name;
     std::string input;
     std::function<void(BatchOptions&)> set;
-    bool headerOut;                          // the output starts with a header line
+    bool headerOut;                                  // the output starts with a header line
     std::vector<std::vector<std::string>> readings;  // dry, wet, pressure per data row
 };
 
-void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ColumnCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ColumnChoice : public ::testing::TestWithParam<ColumnCase> {};
 
@@ -141,41 +163,60 @@ TEST_P(ColumnChoice, ReadsTheChosenColumns) {
 }
 
 const ColumnCase kColumnCases[] = {
-    {"DefaultFirstThreeNoHeader", "30,20,1013.25,x\n", [](BatchOptions&) {}, false,
+    {"DefaultFirstThreeNoHeader",
+     "30,20,1013.25,x\n",
+     [](BatchOptions&) {},
+     false,
      {{"30", "20", "1013.25"}}},
-    {"HeaderDetectedWhenNoFieldIsANumber", "T,Tw,p\n30,20,1013.25\n", [](BatchOptions&) {}, true,
+    {"HeaderDetectedWhenNoFieldIsANumber",
+     "T,Tw,p\n30,20,1013.25\n",
+     [](BatchOptions&) {},
+     true,
      {{"30", "20", "1013.25"}}},
-    {"ByName", "Zeit;p;Tf;T\n12:00;1013,25;20;30\n",
+    {"ByName",
+     "Zeit;p;Tf;T\n12:00;1013,25;20;30\n",
      [](BatchOptions& o) {
          o.dryColumn = "T";
          o.wetColumn = "Tf";
          o.pressureColumn = "p";
      },
-     true, {{"30", "20", "1013,25"}}},
-    {"ByNameIgnoringSurroundingBlanks", "time, T , Tw , p\n1,30,20,1013\n",
+     true,
+     {{"30", "20", "1013,25"}}},
+    {"ByNameIgnoringSurroundingBlanks",
+     "time, T , Tw , p\n1,30,20,1013\n",
      [](BatchOptions& o) {
          o.dryColumn = "T";
          o.wetColumn = "Tw";
          o.pressureColumn = "p";
      },
-     true, {{"30", "20", "1013"}}},
-    {"ByNumber", "x,1013,20,30\n",
+     true,
+     {{"30", "20", "1013"}}},
+    {"ByNumber",
+     "x,1013,20,30\n",
      [](BatchOptions& o) {
          o.dryColumn = "4";
          o.wetColumn = "3";
          o.pressureColumn = "2";
      },
-     false, {{"30", "20", "1013"}}},
-    {"ForcedHeaderThatLooksLikeData", "1,2,3\n30,20,1013\n",
-     [](BatchOptions& o) { o.header = HeaderMode::Present; }, true, {{"30", "20", "1013"}}},
-    {"ForcedNoHeaderThatLooksLikeText", "a,b,c\n30,20,1013\n",
+     false,
+     {{"30", "20", "1013"}}},
+    {"ForcedHeaderThatLooksLikeData",
+     "1,2,3\n30,20,1013\n",
+     [](BatchOptions& o) { o.header = HeaderMode::Present; },
+     true,
+     {{"30", "20", "1013"}}},
+    {"ForcedNoHeaderThatLooksLikeText",
+     "a,b,c\n30,20,1013\n",
      [](BatchOptions& o) {
          o.header = HeaderMode::Absent;
          o.lenient = true;
      },
-     false, {{"a", "b", "c"}, {"30", "20", "1013"}}},
-    {"PressureValue", "T;Tw\n22,5;18\n30;20\n",
-     [](BatchOptions& o) { o.pressureValue = "1013,25"; }, true,
+     false,
+     {{"a", "b", "c"}, {"30", "20", "1013"}}},
+    {"PressureValue",
+     "T;Tw\n22,5;18\n30;20\n",
+     [](BatchOptions& o) { o.pressureValue = "1013,25"; },
+     true,
      {{"22,5", "18", "1013,25"}, {"30", "20", "1013,25"}}},
 };
 
@@ -203,7 +244,9 @@ struct BadRowCase {
     std::string lenientReading[3];  // what --lenient reads; empty dry: no lenient check
 };
 
-void PrintTo(const BadRowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadRowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadRows : public ::testing::TestWithParam<BadRowCase> {};
 
@@ -218,7 +261,8 @@ TEST_P(BadRows, AreKeptWithEmptyResultsAndReported) {
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[2].substr(lines[2].size() - psychro::kResultCount), EmptyResults(','));
-    EXPECT_EQ(lines[3], "31,21,1013" + SingleForm("31", "21", "1013", TemperatureUnit::Celsius, ','));
+    EXPECT_EQ(lines[3],
+              "31,21,1013" + SingleForm("31", "21", "1013", TemperatureUnit::Celsius, ','));
 }
 
 TEST_P(BadRows, LenientReadsThemAsTheWindowDoes) {
@@ -240,13 +284,21 @@ TEST_P(BadRows, LenientReadsThemAsTheWindowDoes) {
 const BadRowCase kBadRowCases[] = {
     {"EmptyField", ",20,1013", "column 1 (T): \"\" is not a number", {"0", "20", "1013"}},
     {"Letters", "30,abc,1013", "column 2 (Tw): \"abc\" is not a number", {"30", "0", "1013"}},
-    {"UnitAfterNumber", "7 \xC2\xB0" "C,5,1013", "column 1 (T): \"7 \xC2\xB0" "C\" is not a number",
+    {"UnitAfterNumber",
+     "7 \xC2\xB0"
+     "C,5,1013",
+     "column 1 (T): \"7 \xC2\xB0"
+     "C\" is not a number",
      {"7", "5", "1013"}},
-    {"SecondComma", "30,20,\"1,013,25\"", "column 3 (p): \"1,013,25\" is not a number",
+    {"SecondComma",
+     "30,20,\"1,013,25\"",
+     "column 3 (p): \"1,013,25\" is not a number",
      {"30", "20", "1,013"}},
     {"MissingColumn", "30,20", "column 3 (p) is missing: the row has 2 field(s)", {"30", "20", ""}},
     {"BlankLine", "", "column 1 (T): \"\" is not a number", {"0", "0", "0"}},
-    {"ControlCharacterShownEscaped", "30,2\t0,1013", "column 2 (Tw): \"2\\t0\" is not a number",
+    {"ControlCharacterShownEscaped",
+     "30,2\t0,1013",
+     "column 2 (Tw): \"2\\t0\" is not a number",
      {"30", "2", "1013"}},
 };
 
@@ -254,15 +306,14 @@ INSTANTIATE_TEST_SUITE_P(Forms, BadRows, ::testing::ValuesIn(kBadRowCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(BadRows, LineNumbersCountLinesInsideQuotedFields) {
-    const BatchRun r = RunBatchText("note,T,Tw,p\n\"two\nlines\",30,20,1013\nx,y,20,1013\n",
-                           [] {
-                               BatchOptions o;
-                               o.dryColumn = "2";
-                               o.wetColumn = "3";
-                               o.pressureColumn = "4";
-                               o.header = HeaderMode::Present;
-                               return o;
-                           }());
+    const BatchRun r = RunBatchText("note,T,Tw,p\n\"two\nlines\",30,20,1013\nx,y,20,1013\n", [] {
+        BatchOptions o;
+        o.dryColumn = "2";
+        o.wetColumn = "3";
+        o.pressureColumn = "4";
+        o.header = HeaderMode::Present;
+        return o;
+    }());
     EXPECT_NE(r.err.find("log.csv:4: column 2 (T): \"y\" is not a number"), std::string::npos)
         << r.err;
     EXPECT_EQ(r.summary.rows, 2u);
@@ -287,11 +338,13 @@ TEST(BadRows, OverlongRowIsReportedAndTheRestGoesOn) {
     const BatchRun r = RunBatchText("30,20,1013," + std::string(5000, 'x') + "\n31,21,1013\n", o);
     EXPECT_EQ(r.summary.rows, 2u);
     EXPECT_EQ(r.summary.badRows, 1u);
-    EXPECT_NE(r.err.find("log.csv:1: the row is longer than 1000 bytes"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("log.csv:1: the row is longer than 1000 bytes"), std::string::npos)
+        << r.err;
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 2u);
     // Padded to the four fields of the first row.
-    EXPECT_EQ(lines[1], "31,21,1013," + SingleForm("31", "21", "1013", TemperatureUnit::Celsius, ','));
+    EXPECT_EQ(lines[1],
+              "31,21,1013," + SingleForm("31", "21", "1013", TemperatureUnit::Celsius, ','));
 }
 
 TEST(BadRows, LineEndProblemsAreWarningsWithTheirLine) {
@@ -327,7 +380,9 @@ struct FlagCase {
     const char* flags;
 };
 
-void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FlagCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Flags : public ::testing::TestWithParam<FlagCase> {};
 
@@ -340,18 +395,22 @@ TEST_P(Flags, MarkImpossibleAirAndKeepTheTexts) {
     const std::string line = Lines(r.out).at(0);
     const std::string row = c.row;
     const std::size_t p1 = row.find(','), p2 = row.find(',', p1 + 1);
-    EXPECT_EQ(line, row + SingleForm(row.substr(0, p1), row.substr(p1 + 1, p2 - p1 - 1),
-                                     row.substr(p2 + 1), c.unit, ',') +
+    EXPECT_EQ(line, row +
+                        SingleForm(row.substr(0, p1), row.substr(p1 + 1, p2 - p1 - 1),
+                                   row.substr(p2 + 1), c.unit, ',') +
                         "," + c.flags);
 }
 
 const FlagCase kFlagCases[] = {
     {"PlausibleAir", "30,20,1013.25", TemperatureUnit::Celsius, ""},
-    {"BoilingAtLowPressure", "100.0,60.0,1013.246", TemperatureUnit::Celsius, "saturation-above-pressure"},
+    {"BoilingAtLowPressure", "100.0,60.0,1013.246", TemperatureUnit::Celsius,
+     "saturation-above-pressure"},
     {"WetAboveDry", "20,25,1013", TemperatureUnit::Celsius, "wet-above-dry"},
-    {"DefaultTextsAsKelvin", "100.0,60.0,1013.246", TemperatureUnit::Kelvin, "vapour-pressure-not-positive"},
+    {"DefaultTextsAsKelvin", "100.0,60.0,1013.246", TemperatureUnit::Kelvin,
+     "vapour-pressure-not-positive"},
     {"DryAirFarApart", "40,0,1013", TemperatureUnit::Celsius, "vapour-pressure-not-positive"},
-    {"SeveralAtOnce", "20,100,50", TemperatureUnit::Celsius, "saturation-above-pressure wet-above-dry"},
+    {"SeveralAtOnce", "20,100,50", TemperatureUnit::Celsius,
+     "saturation-above-pressure wet-above-dry"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Air, Flags, ::testing::ValuesIn(kFlagCases),
@@ -362,12 +421,14 @@ TEST(Json, OneObjectPerRowWithHeaderKeysAndNumbers) {
     o.format = BatchFormat::Json;
     o.flags = true;
     o.unit = TemperatureUnit::Kelvin;
-    const BatchRun r = RunBatchText("T;Tw;p;say\n100,0;60,0;1013,246;\"a \"\"q\"\"\"\n303,15;293,15;1013,25\nx;1;2\n", o);
+    const BatchRun r = RunBatchText(
+        "T;Tw;p;say\n100,0;60,0;1013,246;\"a \"\"q\"\"\"\n303,15;293,15;1013,25\nx;1;2\n", o);
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].rfind("{\"T\":\"100,0\",\"Tw\":\"60,0\",\"p\":\"1013,246\",\"say\":\"a \\\"q\\\"\","
-                             "\"dryResistance\":",
-                             0),
+    EXPECT_EQ(lines[0].rfind(
+                  "{\"T\":\"100,0\",\"Tw\":\"60,0\",\"p\":\"1013,246\",\"say\":\"a \\\"q\\\"\","
+                  "\"dryResistance\":",
+                  0),
               0u)
         << lines[0];
     // Field 105 is negative and the dew point is NaN: null, not "nan".
@@ -375,7 +436,8 @@ TEST(Json, OneObjectPerRowWithHeaderKeysAndNumbers) {
     EXPECT_NE(lines[0].find("\"dewPoint\":null,\"flags\":\"vapour-pressure-not-positive\"}"),
               std::string::npos)
         << lines[0];
-    const auto texts = psychro::RunCalculationPass("303,15", "293,15", "1013,25", TemperatureUnit::Kelvin);
+    const auto texts =
+        psychro::RunCalculationPass("303,15", "293,15", "1013,25", TemperatureUnit::Kelvin);
     EXPECT_NE(lines[1].find("\"dewPoint\":" + texts[10].text + ","), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("\"dryResistance\":null"), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find("\"flags\":null}"), std::string::npos) << lines[2];
@@ -385,8 +447,9 @@ TEST(Json, KeysAreUniqueAndBytesThatAreNotUtf8AreReplaced) {
     BatchOptions o;
     o.format = BatchFormat::Json;
     const BatchRun r = RunBatchText("a,a,dewPoint,n\n1,2,3,\xFF\n", o);
-    EXPECT_EQ(r.out.rfind("{\"a\":\"1\",\"a_2\":\"2\",\"dewPoint_2\":\"3\",\"n\":\"\xEF\xBF\xBD\",", 0),
-              0u)
+    EXPECT_EQ(
+        r.out.rfind("{\"a\":\"1\",\"a_2\":\"2\",\"dewPoint_2\":\"3\",\"n\":\"\xEF\xBF\xBD\",", 0),
+        0u)
         << r.out;
 }
 

@@ -19,8 +19,8 @@
 
 namespace {
 
-using testsupport::RunProcess;
 using hygrovant::cli::CliForm;
+using testsupport::RunProcess;
 
 const std::string kCalc = HYGROVANT_CALC_PATH;
 
@@ -33,11 +33,15 @@ struct FormCase {
     CliForm form;
 };
 
-void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FormCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FormChoice : public ::testing::TestWithParam<FormCase> {};
 
-bool FakeExists(const std::string& path) { return path == "log.csv" || path == "30"; }
+bool FakeExists(const std::string& path) {
+    return path == "log.csv" || path == "30";
+}
 
 TEST_P(FormChoice, FollowsTheDocumentedRule) {
     const auto parsed = hygrovant::cli::ParseCommandLine(GetParam().args);
@@ -69,7 +73,9 @@ struct OptionErrorCase {
     const char* message;
 };
 
-void PrintTo(const OptionErrorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OptionErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BatchUsageErrors : public ::testing::TestWithParam<OptionErrorCase> {};
 
@@ -88,7 +94,9 @@ const OptionErrorCase kUsageCases[] = {
     {"PressureValueNotANumber", {"--pressure-value", "high", "-"}, "is not a number"},
     {"NameWithoutHeader", {"--no-header", "--dry", "T", "-"}, "only be chosen by number"},
     {"UnknownColumnName", {"--dry", "Temp", "-"}, "no column named 'Temp'"},
-    {"TextFormatForFiles", {"--format", "text", "--lenient", "-"}, "--format text is for one reading"},
+    {"TextFormatForFiles",
+     {"--format", "text", "--lenient", "-"},
+     "--format text is for one reading"},
     {"BadThreads", {"--threads", "0", "-"}, "--threads needs a number"},
     {"MissingFile", {"/nonexistent/log.csv"}, "cannot read /nonexistent/log.csv"},
 };
@@ -153,8 +161,8 @@ std::string LoggerRow(const std::string& stamp, const std::string& t, const std:
 
 TEST_F(BatchFiles, LoggerFileGoesThroughUnprepared) {
     Write("log.csv", kLoggerFile);
-    const auto r = RunProcess(kCalc, {"--dry", "Trocken", "--wet", "Feucht", "--pressure", "Luftdruck",
-                                      "-o", Path("out.csv"), Path("log.csv")});
+    const auto r = RunProcess(kCalc, {"--dry", "Trocken", "--wet", "Feucht", "--pressure",
+                                      "Luftdruck", "-o", Path("out.csv"), Path("log.csv")});
     EXPECT_EQ(r.exitCode, 1);  // the third reading has no dry temperature
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(Path("log.csv") + ":4: column 2 (Trocken): \"\" is not a number"),
@@ -175,12 +183,14 @@ TEST_F(BatchFiles, OutputReplacesTheOldFileAndKeepsItsMode) {
     ::chmod(Path("out.csv").c_str(), 0640);
     const auto r = RunProcess(kCalc, {"--output", Path("out.csv"), Path("log.csv")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(Read("out.csv"), "30,20,1013" + [] {
-        std::string s;
-        for (const auto& t : psychro::RunCalculationPass("30", "20", "1013", psychro::TemperatureUnit::Celsius))
-            s += "," + t.text;
-        return s;
-    }() + "\n");
+    EXPECT_EQ(
+        Read("out.csv"), "30,20,1013" + [] {
+            std::string s;
+            for (const auto& t :
+                 psychro::RunCalculationPass("30", "20", "1013", psychro::TemperatureUnit::Celsius))
+                s += "," + t.text;
+            return s;
+        }() + "\n");
     struct stat st {};
     ASSERT_EQ(::stat(Path("out.csv").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -210,7 +220,8 @@ TEST_F(BatchFiles, KilledRunLeavesNoFileUnderTheTargetName) {
     if (pid == 0) {
         const std::string out = Path("out.csv");
         const std::string in = Path("pipe");
-        ::execl(kCalc.c_str(), kCalc.c_str(), "-o", out.c_str(), in.c_str(), static_cast<char*>(nullptr));
+        ::execl(kCalc.c_str(), kCalc.c_str(), "-o", out.c_str(), in.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     {

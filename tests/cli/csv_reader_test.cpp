@@ -51,7 +51,9 @@ struct CsvCase {
     std::vector<ReadRecord> expected;
 };
 
-void PrintTo(const CsvCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CsvCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CsvReaderTest : public ::testing::TestWithParam<CsvCase> {};
 
@@ -66,9 +68,14 @@ const CsvCase kCsvCases[] = {
     {"Plain", "a,b,c\n1,2,3\n", ',', {{{"a", "b", "c"}, 1, 0}, {{"1", "2", "3"}, 2, 0}}},
     {"QuotedDelimiter", "\"a,b\",c\n", ',', {{{"a,b", "c"}, 1, 0}}},
     {"DoubledQuotes", "\"say \"\"hi\"\"\",x\n", ',', {{{"say \"hi\"", "x"}, 1, 0}}},
-    {"QuotedLineEndKeepsPhysicalLines", "\"l1\nl2\",x\ny,z\n", ',',
+    {"QuotedLineEndKeepsPhysicalLines",
+     "\"l1\nl2\",x\ny,z\n",
+     ',',
      {{{"l1\nl2", "x"}, 1, 0}, {{"y", "z"}, 3, 0}}},
-    {"QuotedCrLfIsContent", "\"a\r\nb\";c\r\nd;e\r\n", ';', {{{"a\r\nb", "c"}, 1, 0}, {{"d", "e"}, 3, 0}}},
+    {"QuotedCrLfIsContent",
+     "\"a\r\nb\";c\r\nd;e\r\n",
+     ';',
+     {{{"a\r\nb", "c"}, 1, 0}, {{"d", "e"}, 3, 0}}},
     {"CrLf", "a,b\r\nc,d\r\n", ',', {{{"a", "b"}, 1, 0}, {{"c", "d"}, 2, 0}}},
     {"LoneCr", "a,b\rc,d\r", ',', {{{"a", "b"}, 1, 0}, {{"c", "d"}, 2, 0}}},
     {"Bom", "\xEF\xBB\xBFT,p\n", ',', {{{"T", "p"}, 1, 0}}},
@@ -80,10 +87,15 @@ const CsvCase kCsvCases[] = {
     {"EmptyQuotedField", "\"\",x\n", ',', {{{"", "x"}, 1, 0}}},
     {"TextAfterClosingQuoteIsKept", "\"ab\"c,d\n", ',', {{{"abc", "d"}, 1, 0}}},
     {"QuoteInsideUnquotedIsText", "a\"b,c\n", ',', {{{"a\"b", "c"}, 1, 0}}},
-    {"DecimalCommasWithSemicolon", "22,5;18,2;1013,25\n", ';', {{{"22,5", "18,2", "1013,25"}, 1, 0}}},
+    {"DecimalCommasWithSemicolon",
+     "22,5;18,2;1013,25\n",
+     ';',
+     {{{"22,5", "18,2", "1013,25"}, 1, 0}}},
     {"Tab", "a\tb,c\n", '\t', {{{"a", "b,c"}, 1, 0}}},
     {"UnterminatedQuote", "a,\"bc\nd", ',', {{{"a", "bc\nd"}, 1, kCsvUnterminatedQuote}}},
-    {"MixedLineEndsMarkedOnce", "a\r\nb\nc\nd\r\n", ',',
+    {"MixedLineEndsMarkedOnce",
+     "a\r\nb\nc\nd\r\n",
+     ',',
      {{{"a"}, 1, 0}, {{"b"}, 2, kCsvMixedLineEnd}, {{"c"}, 3, 0}, {{"d"}, 4, 0}}},
 };
 
@@ -123,7 +135,9 @@ struct DelimiterCase {
     char expected;
 };
 
-void PrintTo(const DelimiterCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DelimiterCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DelimiterTest : public ::testing::TestWithParam<DelimiterCase> {};
 
