@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -23,6 +24,13 @@ using hygrovant::cli::CliForm;
 using testsupport::RunProcess;
 
 const std::string kCalc = HYGROVANT_CALC_PATH;
+
+// A calculator that stops at a usage error does not read its input; writing
+// the rest of it must then fail with EPIPE instead of killing the test.
+const bool kSigpipeIgnored = [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}();
 
 // ---------------------------------------------------------------------------
 // The rule that tells the two forms apart.
@@ -71,6 +79,7 @@ struct OptionErrorCase {
     const char* name;
     std::vector<std::string> args;
     const char* message;
+    std::string input = {};
 };
 
 void PrintTo(const OptionErrorCase& c, std::ostream* os) {
@@ -81,7 +90,7 @@ class BatchUsageErrors : public ::testing::TestWithParam<OptionErrorCase> {};
 
 TEST_P(BatchUsageErrors, ExitWithTwoAndSayWhy) {
     const auto& c = GetParam();
-    const auto r = RunProcess(kCalc, c.args, "T,Tw,p\n1,2,3\n");
+    const auto r = RunProcess(kCalc, c.args, c.input);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -93,7 +102,7 @@ const OptionErrorCase kUsageCases[] = {
     {"PressureTwice", {"--pressure", "3", "--pressure-value", "1013", "-"}, "exclude each other"},
     {"PressureValueNotANumber", {"--pressure-value", "high", "-"}, "is not a number"},
     {"NameWithoutHeader", {"--no-header", "--dry", "T", "-"}, "only be chosen by number"},
-    {"UnknownColumnName", {"--dry", "Temp", "-"}, "no column named 'Temp'"},
+    {"UnknownColumnName", {"--dry", "Temp", "-"}, "no column named 'Temp'", "T,Tw,p\n1,2,3\n"},
     {"TextFormatForFiles",
      {"--format", "text", "--lenient", "-"},
      "--format text is for one reading"},
