@@ -125,6 +125,12 @@ if [ "${#argv[@]}" -eq 0 ] || ! command -v "${argv[0]}" >/dev/null; then
   exit 1
 fi
 echo "starts $(command -v "${argv[0]}")"
+# Desktops tie a window to its menu entry by the window's WM_CLASS, which the
+# entry names in StartupWMClass (or, without it, by the program's name).
+wm_class="$(awk -F= '/^\[/ { in_entry = ($0 == "[Desktop Entry]") }
+  in_entry && $1 == "StartupWMClass" { sub(/^[^=]*=/, ""); print; exit }' "$desktop")"
+wm_class="${wm_class:-$(basename -- "${argv[0]}")}"
+echo "windows are looked for by WM_CLASS \"$wm_class\""
 
 # A virtual X server on the first free display.
 display=99
@@ -159,7 +165,7 @@ launch() {
     if ! kill -0 "$app_pid" 2>/dev/null; then
       break
     fi
-    found="$(DISPLAY=":$display" xwininfo -root -tree 2>/dev/null | grep -i '("hygrovant" ' || true)"
+    found="$(DISPLAY=":$display" xwininfo -root -tree 2>/dev/null | grep -F "(\"$wm_class\" " || true)"
     [ -n "$found" ] && break
     sleep 0.1
   done
@@ -169,7 +175,7 @@ launch() {
     sleep 2
     kill -0 "$app_pid" 2>/dev/null || fail "$what: the program ended after showing its window"
   elif kill -0 "$app_pid" 2>/dev/null; then
-    fail "$what: no window of the program within $window_timeout s"
+    fail "$what: no window with WM_CLASS \"$wm_class\" within $window_timeout s"
   else
     wait "$app_pid" && status=0 || status=$?
     fail "$what: the program ended with status $status before showing a window"
