@@ -103,8 +103,9 @@ for size in "${sizes[@]}"; do
   [ "$signature" = 89504e470d0a1a0a ] || fail "${png#"$root"} is not a PNG file"
   w="$(png_word "$png" 16)"
   h="$(png_word "$png" 20)"
-  [ "$w" = "$size" ] && [ "$h" = "$size" ] ||
+  if [ "$w" != "$size" ] || [ "$h" != "$size" ]; then
     fail "${png#"$root"} is ${w}x${h}, expected ${size}x${size}"
+  fi
 done
 svg="$hicolor/scalable/apps/$app_id.svg"
 if [ -f "$svg" ] && ! grep -q '<svg[[:space:]]' "$svg"; then
@@ -142,7 +143,7 @@ if [ -f "$desktop" ]; then
   done
   for key in Name Comment; do
     [ -n "$(desktop_value "$key" "$desktop")" ] || fail "the desktop entry has no $key="
-    [ -n "$(desktop_value "$key[de]" "$desktop")" ] || fail "the desktop entry has no $key[de]="
+    [ -n "$(desktop_value "${key}[de]" "$desktop")" ] || fail "the desktop entry has no ${key}[de]="
   done
 fi
 version=""
