@@ -188,13 +188,14 @@ CliForm ChooseForm(const CliOptions& options, bool (*exists)(const std::string& 
     bool anyFile = false;
     bool allNumbers = !args.empty();
     for (const std::string& arg : args) {
-        if (arg == "-" || exists(arg)) anyFile = true;
         bool complete = false;
         psychro::ParseInputNumber(arg, complete);
+        // A number is a reading even if a file has that name ("./20" is the file).
+        if (arg == "-" || (!complete && exists(arg))) anyFile = true;
         allNumbers = allNumbers && complete;
     }
     if (args.size() == 3 && !anyFile) return CliForm::Single;
-    if (allNumbers && !anyFile) return CliForm::WrongReadingCount;
+    if (allNumbers) return CliForm::WrongReadingCount;
     return CliForm::Batch;
 }
 
@@ -210,9 +211,9 @@ std::string UsageText() {
            "The second form reads CSV files (standard input when there is none or for '-')\n"
            "and writes every row again followed by the eleven results.\n"
            "\n"
-           "Which form: three arguments, none of them '-' or an existing file, and no batch\n"
-           "option are one reading. Anything else reads files. Write a file whose name looks\n"
-           "like a number as ./NAME.\n"
+           "Which form: with no batch option, three arguments that are each a number or\n"
+           "not the name of an existing file (and not '-') are one reading. Anything else\n"
+           "reads files; name a file that looks like a number as ./NAME.\n"
            "\n"
            "Options:\n"
            "  -u, --unit UNIT    temperature unit: celsius, fahrenheit, kelvin (or c, f, k)\n"

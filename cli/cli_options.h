@@ -39,10 +39,11 @@ struct CliParseResult {
 CliParseResult ParseCommandLine(const std::vector<std::string>& args);
 
 // The form a parsed command line asks for. Batch when any batch option is
-// given; otherwise single when there are exactly three arguments of which
-// none is "-" or an existing file; otherwise batch, except that arguments
-// that are all numbers and no files are a wrong count of readings (usage
-// error). `exists` tells whether a path names something in the file system.
+// given. Otherwise single when there are exactly three arguments, none "-"
+// and none that is both not a number and an existing file; arguments that
+// are all numbers in another count are a wrong count of readings (usage
+// error); anything else is batch. `exists` tells whether a path names
+// something in the file system.
 enum class CliForm { Single, Batch, WrongReadingCount };
 CliForm ChooseForm(const CliOptions& options, bool (*exists)(const std::string& path));
 
