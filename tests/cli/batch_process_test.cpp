@@ -48,7 +48,7 @@ void PrintTo(const FormCase& c, std::ostream* os) {
 class FormChoice : public ::testing::TestWithParam<FormCase> {};
 
 bool FakeExists(const std::string& path) {
-    return path == "log.csv" || path == "30";
+    return path == "log.csv" || path == "30" || path == "./30" || path == "b";
 }
 
 TEST_P(FormChoice, FollowsTheDocumentedRule) {
