@@ -40,6 +40,7 @@ namespace {
 
 constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
 constexpr std::size_t kShownTextLength = 60;
+constexpr unsigned kMaxThreads = 64;
 
 // What every worker needs to know about the file its records come from.
 struct FileContext {
@@ -385,7 +386,6 @@ private:
 
 struct RunState {
     bool outputStarted = false;  // the first input decided delimiter and header
-    bool headerWritten = false;
     char outDelimiter = ',';
     std::string lineEnd = "\n";
     std::uint64_t bytesBefore = 0;
@@ -525,7 +525,9 @@ BatchSummary ProcessBatch(const std::vector<BatchInput>& inputs, const BatchOpti
     }
     Reporter reporter(options, diagnostics, totalBytes);
     RunState run;
-    const unsigned threads = std::max(1u, options.threads);
+    // Each thread has one batch in flight (about 3 MB with its output), so
+    // the count is capped to keep memory bounded.
+    const unsigned threads = std::clamp(options.threads, 1u, kMaxThreads);
 
     auto finish = [&](ChunkResult& chunk) -> bool {
         for (const std::string& m : chunk.messages) reporter.Message(m);
