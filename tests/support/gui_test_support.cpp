@@ -87,6 +87,22 @@ void WhenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)
     timer->start();
 }
 
+std::unique_ptr<QObject> IfModal(std::function<bool(QWidget*)> match,
+                                 std::function<void(QWidget*)> body) {
+    auto timer = std::make_unique<QTimer>();
+    QTimer* raw = timer.get();
+    raw->setInterval(5);
+    QObject::connect(raw, &QTimer::timeout, raw, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && match(modal)) {
+            raw->stop();
+            body(modal);
+        }
+    });
+    raw->start();
+    return timer;
+}
+
 void ProcessPostedEvents() { QCoreApplication::sendPostedEvents(); }
 
 void StartModalWatchdog(int limitMs) {

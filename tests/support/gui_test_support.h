@@ -52,6 +52,19 @@ void WhenModal(std::function<void(Dialog&)> body, int timeoutMs = 5000) {
               [body](QWidget* w) { body(*dynamic_cast<Dialog*>(w)); }, timeoutMs);
 }
 
+// Like WhenModal, but the dialog need not appear: the watcher lives as long as
+// the returned object, and a dialog that never came fails nothing.
+template <class Dialog>
+std::unique_ptr<QObject> IfModal(std::function<void(Dialog&)> body);
+std::unique_ptr<QObject> IfModal(std::function<bool(QWidget*)> match,
+                                 std::function<void(QWidget*)> body);
+
+template <class Dialog>
+std::unique_ptr<QObject> IfModal(std::function<void(Dialog&)> body) {
+    return IfModal([](QWidget* w) { return dynamic_cast<Dialog*>(w) != nullptr; },
+                   [body](QWidget* w) { body(*dynamic_cast<Dialog*>(w)); });
+}
+
 // Processes the events posted so far (one turn of the event loop).
 void ProcessPostedEvents();
 
