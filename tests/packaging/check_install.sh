@@ -56,13 +56,16 @@ man1="$base/$mandir/man1"
 
 desktop="$apps/$app_id.desktop"
 meta="$metainfo/$app_id.metainfo.xml"
-manpage="$man1/hygrovant-calc.1.gz"
-copyright="$base/$datadir/doc/hygrovant/copyright"
-expected=("$bin/hygrovant-calc" "$desktop" "$meta" "$hicolor/scalable/apps/$app_id.svg" "$manpage"
-  "$copyright")
+programs=(hygrovant-calc)
 if [ "$with_gui" = 1 ]; then
-  expected+=("$bin/hygrovant")
+  programs+=(hygrovant)
 fi
+copyright="$base/$datadir/doc/hygrovant/copyright"
+changelog="$base/$datadir/doc/hygrovant/changelog.gz"
+expected=("$desktop" "$meta" "$hicolor/scalable/apps/$app_id.svg" "$copyright" "$changelog")
+for p in "${programs[@]}"; do
+  expected+=("$bin/$p" "$man1/$p.1.gz")
+done
 sizes=(16 32 48 64 128 256)
 for size in "${sizes[@]}"; do
   expected+=("$hicolor/${size}x${size}/apps/$app_id.png")
@@ -84,10 +87,7 @@ while IFS= read -r -d '' f; do
 done < <(find "$root" \( -type f -o -type l \) -print0)
 
 # 2. The programs are executable.
-for p in hygrovant-calc hygrovant; do
-  if [ "$p" = hygrovant ] && [ "$with_gui" != 1 ]; then
-    continue
-  fi
+for p in "${programs[@]}"; do
   [ -x "$bin/$p" ] || fail "$bindir/$p is not executable"
 done
 
@@ -159,15 +159,27 @@ if [ -f "$meta" ]; then
   [ -n "$version" ] || fail "the metainfo has no release"
 fi
 
-# 5. The manual page is a gzip stream of a man(7) page of hygrovant-calc.
-if [ -f "$manpage" ]; then
-  if ! gzip -t -- "$manpage" 2>/dev/null; then
-    fail "${manpage#"$root"} is not a valid gzip file"
-  elif ! gzip -dc -- "$manpage" | grep -q '^\.TH HYGROVANT-CALC 1 '; then
-    fail "${manpage#"$root"} has no .TH line for hygrovant-calc(1)"
+# 5. Each program has a manual page: a gzip stream (with no time stamp in its
+#    header, so that packages are reproducible) of a man(7) page of that name.
+#    The changelog is compressed the same way.
+gzip_mtime() {
+  od -An -tu1 -j4 -N4 -- "$1" | tr -d ' \n'
+}
+for p in "${programs[@]}"; do
+  page="$man1/$p.1.gz"
+  [ -f "$page" ] || continue
+  upper="$(printf '%s' "$p" | tr '[:lower:]' '[:upper:]')"
+  if ! gzip -t -- "$page" 2>/dev/null; then
+    fail "${page#"$root"} is not a valid gzip file"
+  elif ! gzip -dc -- "$page" | grep -q "^\.TH $upper 1 "; then
+    fail "${page#"$root"} has no .TH line for $p(1)"
+  elif [ "$(gzip_mtime "$page")" != 0000 ]; then
+    fail "${page#"$root"} carries a time stamp"
   fi
+done
+if [ -f "$changelog" ] && ! gzip -dc -- "$changelog" | head -n1 | grep -qF "hygrovant ($version) "; then
+  fail "${changelog#"$root"} does not start with the release $version"
 fi
-
 if [ -f "$copyright" ] && ! grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright"; then
   fail "${copyright#"$root"} is not in the machine-readable copyright format"
 fi

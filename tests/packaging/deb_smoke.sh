@@ -85,6 +85,7 @@ desktop=/usr/share/applications/$app_id.desktop
 meta=/usr/share/metainfo/$app_id.metainfo.xml
 for f in /usr/bin/hygrovant /usr/bin/hygrovant-calc "$desktop" "$meta" \
   /usr/share/icons/hicolor/scalable/apps/$app_id.svg /usr/share/man/man1/hygrovant-calc.1.gz \
+  /usr/share/man/man1/hygrovant.1.gz /usr/share/doc/$package/changelog.gz \
   /usr/share/doc/$package/copyright; do
   [ -e "$f" ] || fail "$f is missing"
 done
@@ -99,7 +100,9 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$meta" >/dev/null || fail "appstreamcli rejects $meta"
 fi
 if command -v man >/dev/null; then
-  man -w hygrovant-calc >/dev/null || fail "man does not find hygrovant-calc"
+  for page in hygrovant hygrovant-calc; do
+    man -w "$page" >/dev/null || fail "man does not find $page"
+  done
 fi
 
 step "hygrovant-calc"
