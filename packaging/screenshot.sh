@@ -67,8 +67,13 @@ app_pid=$!
 
 window=""
 for _ in $(seq 100); do
-  window="$(DISPLAY=":$display" xwininfo -root -tree 2>/dev/null |
-    awk '/\("hygrovant" / && $2 != "(has" { print $1; exit }')"
+  for id in $(DISPLAY=":$display" xwininfo -root -tree 2>/dev/null |
+    awk '/\("hygrovant" / { print $1 }'); do
+    if DISPLAY=":$display" xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      window="$id"
+      break
+    fi
+  done
   [ -n "$window" ] && break
   sleep 0.1
 done

@@ -148,11 +148,25 @@ for _ in $(seq 50); do
 done
 [ -e "/tmp/.X11-unix/X$display" ] || { fail "Xvfb did not start"; exit 1; }
 
+# The program's top-level windows that are mapped on the screen (Qt creates
+# some native windows before it shows them).
+viewable_windows() {
+  local line id
+  DISPLAY=":$display" xwininfo -root -tree 2>/dev/null | grep -F "(\"$wm_class\" " |
+    while IFS= read -r line; do
+      read -r id _ <<<"$line"
+      if DISPLAY=":$display" xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        printf '%s\n' "$line"
+      fi
+    done
+}
+
 # Starts the entry's command with settings in a scratch home, waits for a
 # top-level window of the program, prints it and stops the program.
-# $1: what this run is; $2: settings text to seed, or empty for a first start.
+# $1: what this run is; $2: settings text to seed, or empty for a first start;
+# $3: a name for its scratch files; $4: the title the window must have.
 launch() {
-  local what="$1" seed="$2" home="$work/home-$3"
+  local what="$1" seed="$2" home="$work/home-$3" title="$4"
   mkdir -p "$home/.config" "$home/runtime"
   chmod 700 "$home/runtime"
   if [ -n "$seed" ]; then
@@ -168,13 +182,14 @@ launch() {
     if ! kill -0 "$app_pid" 2>/dev/null; then
       break
     fi
-    found="$(DISPLAY=":$display" xwininfo -root -tree 2>/dev/null | grep -F "(\"$wm_class\" " || true)"
+    found="$(viewable_windows || true)"
     [ -n "$found" ] && break
     sleep 0.1
   done
   if [ -n "$found" ]; then
     echo "window after $((t / 10)).$((t % 10)) s:"
     printf '%s\n' "$found"
+    grep -qF "\"$title\": " <<<"$found" || fail "$what: no window titled \"$title\""
     sleep 2
     kill -0 "$app_pid" 2>/dev/null || fail "$what: the program ended after showing its window"
   elif kill -0 "$app_pid" 2>/dev/null; then
@@ -190,8 +205,8 @@ launch() {
   fi
   app_pid=""
 }
-launch "first start, language dialog expected" "" first
-launch "stored settings, main window expected" $'[Settings]\nLanguage=1\nUnit=0' second
+launch "first start, language dialog expected" "" first "Sprache / Language"
+launch "stored settings, main window expected" $'[Settings]\nLanguage=1\nUnit=0' second "Hygrovant"
 
 step "dpkg -r $package"
 dpkg -r "$package"
