@@ -1,0 +1,178 @@
+// The application object: the start-up failure as a process, the whole run
+// through AfxWinMain, the order of the globals, and the accelerator filter.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include "app_dlg.h"
+#include "globals.h"
+#include "gui_test_support.h"
+#include "lang_dlg.h"
+#include "main_app.h"
+#include "run_process.h"
+
+namespace {
+
+// --- The program as a process, with no usable display --------------------------
+
+struct NoDisplayCase {
+    const char* name;
+    std::map<std::string, std::string> env;
+    const char* reasonPart;
+};
+
+class StartFailure : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(StartFailure, ReportsOnStandardErrorTouchesNoSettingsAndExitsNonZero) {
+    QTemporaryDir config;
+    std::map<std::string, std::string> env = GetParam().env;
+    env["XDG_CONFIG_HOME"] = config.path().toStdString();
+    env["HOME"] = config.path().toStdString();
+    // An unset variable is modelled as empty, which the program treats alike.
+    const testsupport::ProcessResult result = testsupport::RunProcess(HYGROVANT_PATH, {}, {}, env);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.exitCode, -1) << "the program must end by itself, not by a signal";
+    EXPECT_EQ(result.err.rfind("Ole Initialization failed: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(GetParam().reasonPart), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(QDir(config.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
+        << "no settings are read or written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, StartFailure,
+    ::testing::Values(
+        NoDisplayCase{"NoDisplayVariable",
+                      {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+                      "DISPLAY"},
+        NoDisplayCase{"DeadXServer", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":94"}}, ":94"},
+        NoDisplayCase{"MissingPlugin", {{"QT_QPA_PLATFORM", "nosuchplatform"}}, "not installed"}),
+    [](const ::testing::TestParamInfo<NoDisplayCase>& row) { return std::string(row.param.name); });
+
+// --- In-process runs -------------------------------------------------------------
+
+class MainAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_app.SetAppName("hygrovant");
+        g_language = 5;
+        g_unit = 5;
+        g_pMainDlg = reinterpret_cast<CAppDlg*>(this);  // start-up must reset it
+    }
+    void TearDown() override { g_pMainDlg = nullptr; }
+
+    testsupport::SettingsSandbox m_sandbox;
+    CMainApp m_app;
+};
+
+TEST_F(MainAppTest, AfxWinMainReturnsZeroOnceTheWindowHasClosed) {
+    m_sandbox.WriteSettings("1", "2");
+    CAppDlg* seen = nullptr;
+    testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
+        seen = &d;
+        EXPECT_EQ(g_pMainDlg, &d);
+        EXPECT_EQ(g_language, 1);
+        EXPECT_EQ(g_unit, 2);
+        d.close();
+    });
+    char name[] = "/usr/bin/hygrovant";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(AfxWinMain(1, argv), 0);
+    EXPECT_NE(seen, nullptr);
+    EXPECT_EQ(g_pMainDlg, nullptr) << "the filter holds no dead window";
+    EXPECT_EQ(m_app.GetAppName(), "hygrovant");
+    EXPECT_EQ(m_app.GetRegistryKey(), "Varlen-Soft");
+    EXPECT_EQ(m_sandbox.ReadFile(), "[Settings]\nLanguage=1\nUnit=2\n");
+}
+
+TEST_F(MainAppTest, FirstStartResetsTheGlobalsAndAsksWhileNoDialogIsArmed) {
+    bool asked = false;
+    testsupport::WhenModal<CLangDlg>([&](CLangDlg& d) {
+        asked = true;
+        EXPECT_EQ(g_pMainDlg, nullptr);
+        EXPECT_EQ(g_language, 0);
+        EXPECT_EQ(g_unit, 0);
+        EXPECT_NE(m_app.m_hAccel, nullptr);
+        // Alt+F4 is not translated here: the dialog's own close request
+        // acts as Cancel.
+        QTest::keyClick(&d, Qt::Key_F4, Qt::AltModifier);
+        EXPECT_FALSE(d.isVisible());
+    });
+    testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(m_sandbox.FileExists()) << "a cancelled question saves nothing";
+        d.close();
+    });
+    EXPECT_EQ(m_app.InitInstance(), TRUE);
+    EXPECT_EQ(m_sandbox.ReadFile(), "[Settings]\nLanguage=0\nUnit=0\n");
+}
+
+TEST_F(MainAppTest, AltF4AfterStartUpIsExitWhichSavesAndCloses) {
+    m_sandbox.WriteSettings("0", "0");
+    int exits = 0;
+    testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
+        for (QAction* top : d.GetMenu()->actions())
+            for (QAction* item : top->menu()->actions())
+                if (MenuCommandId(item) == 201) item->trigger();
+        QWidget* field = d.findChild<QLineEdit*>("field101");
+        QTest::keyClick(field, Qt::Key_F4, Qt::AltModifier);
+        exits += d.isVisible() ? 0 : 1;
+    });
+    EXPECT_EQ(m_app.InitInstance(), TRUE);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(m_sandbox.ReadFile(), "[Settings]\nLanguage=0\nUnit=1\n");
+}
+
+struct FilterCase {
+    const char* name;
+    std::function<QEvent*()> make;
+    bool consumed;
+};
+
+class MessageFilterTest : public MainAppTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(MessageFilterTest, TranslatesOnlyTheFirstPressOfAltF4) {
+    m_sandbox.WriteSettings("0", "0");
+    testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
+        std::unique_ptr<QEvent> event(GetParam().make());
+        MSG msg{d.findChild<QLineEdit*>("field100"), event.get()};
+        EXPECT_EQ(m_app.ProcessMessageFilter(MSGF_DIALOGBOX, &msg) != FALSE, GetParam().consumed);
+        EXPECT_EQ(d.isVisible(), !GetParam().consumed) << "a translated Alt+F4 is Exit";
+        if (d.isVisible()) d.close();
+    });
+    m_app.InitInstance();
+    EXPECT_EQ(m_sandbox.ReadFile(), "[Settings]\nLanguage=0\nUnit=0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, MessageFilterTest,
+    ::testing::Values(
+        FilterCase{"Press", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier); }, true},
+        FilterCase{"AutoRepeat", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier, QString(), true); }, false},
+        FilterCase{"Release", [] { return new QKeyEvent(QEvent::KeyRelease, Qt::Key_F4, Qt::AltModifier); }, false},
+        FilterCase{"ShortcutOverride", [] { return new QKeyEvent(QEvent::ShortcutOverride, Qt::Key_F4, Qt::AltModifier); }, false},
+        FilterCase{"F4Alone", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier); }, false},
+        FilterCase{"CtrlAltF4", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier | Qt::ControlModifier); }, false}),
+    [](const ::testing::TestParamInfo<FilterCase>& row) { return std::string(row.param.name); });
+
+TEST_F(MainAppTest, WithoutTheAcceleratorTableEveryKeyGoesToTheDialog) {
+    m_sandbox.WriteSettings("0", "0");
+    testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
+        m_app.m_hAccel = nullptr;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+        MSG msg{&d, &press};
+        EXPECT_EQ(m_app.ProcessMessageFilter(MSGF_DIALOGBOX, &msg), FALSE);
+        EXPECT_TRUE(d.isVisible());
+        d.close();
+    });
+    m_app.InitInstance();
+}
+
+}  // namespace

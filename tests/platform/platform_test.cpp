@@ -1,0 +1,420 @@
+// The windowing layer on its own: template dialogs, message maps, posted
+// commands, modal results, text reads, menus, link labels, the profile store
+// and the start-up check of the GUI platform.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include "bc_menu.h"
+#include "dialog.h"
+#include "gui_platform_probe.h"
+#include "gui_test_support.h"
+#include "hlink_static.h"
+#include "profile_format.h"
+#include "resources.h"
+#include "win_app.h"
+
+namespace {
+using platform::ControlKind;
+
+constexpr platform::ControlTemplate kProbeControls[] = {
+    {ControlKind::Edit, 10, "", 0, 5, 5, 60, 12, platform::kStyleTabStop},
+    {ControlKind::Text, 11, "Label", 0, 5, 20, 60, 8, platform::kStyleGroup},
+    {ControlKind::Text, 12, "link", 0, 5, 30, 60, 8, platform::kStyleGroup},
+};
+constexpr platform::MenuItemTemplate kItems[] = {{"&Quit\tAlt+F4", 30}, {"&Mark", 31}};
+constexpr platform::PopupTemplate kPopups[] = {{"&File", kItems}};
+constexpr platform::MenuTemplate kMenus[] = {{7, kPopups}};
+constexpr platform::DialogTemplate kDialogs[] = {
+    {"ProbeDlg", "Probe", 100, 50, 7, kProbeControls}};
+constexpr platform::StringResource kStrings[] = {{1, "one"}};
+const platform::ModuleResources kModule = {kDialogs, kStrings, kMenus, {}, {}};
+
+class ProbeDlg : public CDialog {
+public:
+    ProbeDlg() : CDialog("probedlg") {}
+    std::vector<std::string> log;
+    std::function<void(ProbeDlg&)> onInit;
+
+    void OnEdit() { log.push_back("change:" + GetDlgItemText(10, 20)); }
+    void OnPosting() {
+        PostCommand(21);
+        log.push_back("posting handler returns");
+    }
+    void OnPosted() { log.push_back("posted:" + std::to_string(GetCurrentMessage().id)); }
+    void OnMenu() { log.push_back("menu:" + std::to_string(GetCurrentMessage().id)); }
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        if (onInit) onInit(*this);
+        return TRUE;
+    }
+    const MessageMap* GetMessageMap() const override { return &messageMap; }
+    static const MessageMapEntry messageEntries[5];
+    static const MessageMap messageMap;
+};
+
+const MessageMapEntry ProbeDlg::messageEntries[5] = {
+    {MessageKind::Command, 10, 10, EN_CHANGE, AfxHandler(&ProbeDlg::OnEdit)},
+    {MessageKind::Command, 20, 20, 0, AfxHandler(&ProbeDlg::OnPosting)},
+    {MessageKind::Command, 21, 21, 0, AfxHandler(&ProbeDlg::OnPosted)},
+    {MessageKind::Command, 30, 31, 0, AfxHandler(&ProbeDlg::OnMenu)},
+    {MessageKind::Command, 12, 12, 0, AfxHandler(&ProbeDlg::OnPosted)},
+};
+const MessageMap ProbeDlg::messageMap = {&CDialog::messageMap, ProbeDlg::messageEntries};
+
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_saved = platform::AfxGetResourceModule();
+        platform::AfxSetResourceModule(&kModule);
+    }
+    void TearDown() override { platform::AfxSetResourceModule(m_saved); }
+
+    int Run(ProbeDlg& dialog, std::function<void(ProbeDlg&)> body) {
+        testsupport::WhenModal<ProbeDlg>([body](ProbeDlg& d) {
+            body(d);
+            if (d.isVisible()) d.EndDialog(-50);
+        });
+        return dialog.DoModal();
+    }
+
+    const platform::ModuleResources* m_saved = nullptr;
+};
+
+// --- Modal results ----------------------------------------------------------------
+
+struct ResultCase {
+    const char* name;
+    std::function<void(ProbeDlg&)> end;
+    int result;
+};
+
+class DialogResult : public PlatformTest, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(DialogResult, TheModalRunReturnsExactlyWhatEndedIt) {
+    ProbeDlg dialog;
+    EXPECT_EQ(Run(dialog, GetParam().end), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DialogResult,
+    ::testing::Values(
+        ResultCase{"EndDialogZero", [](ProbeDlg& d) { d.EndDialog(0); }, 0},
+        ResultCase{"EndDialogMinusOne", [](ProbeDlg& d) { d.EndDialog(-1); }, -1},
+        ResultCase{"EndDialogSeven", [](ProbeDlg& d) { d.EndDialog(7); }, 7},
+        ResultCase{"EnterIsIdok", [](ProbeDlg& d) { QTest::keyClick(d.GetDlgItem(10), Qt::Key_Return); }, IDOK},
+        ResultCase{"EscIsIdcancel", [](ProbeDlg& d) { QTest::keyClick(d.GetDlgItem(10), Qt::Key_Escape); }, IDCANCEL},
+        ResultCase{"CloseBoxIsIdcancel", [](ProbeDlg& d) { d.close(); }, IDCANCEL},
+        ResultCase{"AltF4IsACloseRequest", [](ProbeDlg& d) { QTest::keyClick(d.GetDlgItem(10), Qt::Key_F4, Qt::AltModifier); }, IDCANCEL},
+        ResultCase{"QtRejectIsIdcancel", [](ProbeDlg& d) { d.reject(); }, IDCANCEL},
+        ResultCase{"QtAcceptIsIdok", [](ProbeDlg& d) { d.accept(); }, IDOK}),
+    [](const ::testing::TestParamInfo<ResultCase>& row) { return std::string(row.param.name); });
+
+TEST_F(PlatformTest, AMissingTemplateGivesMinusOne) {
+    CDialog dialog("NoSuchDlg");
+    EXPECT_EQ(dialog.DoModal(), -1);
+}
+
+TEST_F(PlatformTest, EndingDuringInitialisationNeverShowsTheWindow) {
+    ProbeDlg dialog;
+    dialog.onInit = [](ProbeDlg& d) { d.EndDialog(3); };
+    EXPECT_EQ(dialog.DoModal(), 3);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// --- Commands -----------------------------------------------------------------------
+
+TEST_F(PlatformTest, APostedCommandRunsAfterTheHandlerThatPostedIt) {
+    ProbeDlg dialog;
+    Run(dialog, [](ProbeDlg& d) {
+        d.SendCommand(20);
+        EXPECT_EQ(d.log, std::vector<std::string>{"posting handler returns"});
+        testsupport::ProcessPostedEvents();
+        EXPECT_EQ(d.log, (std::vector<std::string>{"posting handler returns", "posted:21"}));
+        d.EndDialog(0);
+    });
+}
+
+TEST_F(PlatformTest, EditChangesArriveForTypingAndForSetText) {
+    ProbeDlg dialog;
+    Run(dialog, [](ProbeDlg& d) {
+        QTest::keyClicks(d.GetDlgItem(10), "ab");
+        d.SetDlgItemText(10, "xyz");
+        QTest::keyClick(d.GetDlgItem(10), Qt::Key_Backspace);
+        EXPECT_EQ(d.log, (std::vector<std::string>{"change:a", "change:ab", "change:xyz",
+                                                   "change:xy"}));
+        d.EndDialog(0);
+    });
+}
+
+TEST_F(PlatformTest, MenuChoicesArriveAsCommandsAndTabTextBindsNoKey) {
+    ProbeDlg dialog;
+    Run(dialog, [](ProbeDlg& d) {
+        HMENU menu = d.GetMenu();
+        ASSERT_NE(menu, nullptr);
+        QAction* quit = menu->actions().at(0)->menu()->actions().at(0);
+        EXPECT_TRUE(quit->shortcut().isEmpty());
+        quit->trigger();
+        EXPECT_EQ(d.log, std::vector<std::string>{"menu:30"});
+        d.EndDialog(0);
+    });
+}
+
+// --- Text reads ---------------------------------------------------------------------
+
+struct ReadCase {
+    const char* name;
+    QString text;
+    int buffer;
+    QString read;
+};
+
+class DialogTextRead : public PlatformTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(DialogTextRead, ReadsAtMostBufferMinusOneUnitsAndNeverHalfACharacter) {
+    ProbeDlg dialog;
+    Run(dialog, [](ProbeDlg& d) {
+        qobject_cast<QLineEdit*>(d.GetDlgItem(10))->setText(GetParam().text);
+        EXPECT_EQ(d.GetDlgItemText(10, GetParam().buffer), GetParam().read.toStdString());
+        EXPECT_EQ(qobject_cast<QLineEdit*>(d.GetDlgItem(10))->text(), GetParam().text);
+        d.EndDialog(0);
+    });
+}
+
+const QString kClef = QString::fromUtf8("\xF0\x9D\x84\x9E");  // outside the BMP: two units
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DialogTextRead,
+    ::testing::Values(ReadCase{"Short", "12.5", 20, "12.5"},
+                      ReadCase{"Exactly19", QString(19, QLatin1Char('7')), 20, QString(19, QLatin1Char('7'))},
+                      ReadCase{"Cut25To19", QString(25, QLatin1Char('7')), 20, QString(19, QLatin1Char('7'))},
+                      ReadCase{"PairAcrossTheLimit", QString(18, QLatin1Char('1')) + kClef, 20, QString(18, QLatin1Char('1'))},
+                      ReadCase{"PairWithinTheLimit", QString(17, QLatin1Char('1')) + kClef + "9", 20, QString(17, QLatin1Char('1')) + kClef},
+                      ReadCase{"Umlaut", QString::fromUtf8("ä1"), 20, QString::fromUtf8("ä1")},
+                      ReadCase{"NoRoom", "5", 1, ""}),
+    [](const ::testing::TestParamInfo<ReadCase>& row) { return std::string(row.param.name); });
+
+// --- Labels, buddies, layout -------------------------------------------------------
+
+TEST_F(PlatformTest, ALongTextWidensTheHorizontalUnitInsteadOfBeingClipped) {
+    ProbeDlg dialog;
+    dialog.SetLabelFor(11, 10);
+    Run(dialog, [](ProbeDlg& d) {
+        const double before = d.HorizontalScale();
+        auto* label = qobject_cast<QLabel*>(d.GetDlgItem(11));
+        const int widthBefore = d.width();
+        d.SetDlgItemText(11, "A label text that is much longer than sixty dialog units");
+        EXPECT_GT(d.HorizontalScale(), before);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+        d.adjustSize();
+        EXPECT_GT(d.width(), widthBefore);
+        EXPECT_EQ(d.GetDlgItem(10)->accessibleName(), label->text());
+        EXPECT_EQ(label->buddy(), d.GetDlgItem(10));
+        d.EndDialog(0);
+    });
+}
+
+// --- Menu kit ---------------------------------------------------------------------------
+
+TEST_F(PlatformTest, BCMenuKeepsItsMenuWhenALoadFailsAndChecksByCommandId) {
+    BCMenu menu;
+    EXPECT_EQ(menu.GetSafeHmenu(), nullptr);
+    EXPECT_EQ(menu.LoadMenu(7), TRUE);
+    HMENU loaded = menu.GetSafeHmenu();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(menu.LoadMenu(8), FALSE);
+    EXPECT_EQ(menu.GetSafeHmenu(), loaded);
+    EXPECT_EQ(CheckMenuItem(loaded, 31, true), 0);
+    EXPECT_EQ(GetMenuItemCheck(loaded, 31), 1);
+    EXPECT_EQ(CheckMenuItem(loaded, 31, false), 1);
+    EXPECT_EQ(CheckMenuItem(loaded, 99, true), -1);
+    EXPECT_EQ(menu.LoadMenu(7), TRUE);
+    EXPECT_NE(menu.GetSafeHmenu(), loaded);
+    EXPECT_EQ(GetMenuItemCheck(menu.GetSafeHmenu(), 31), 0) << "a new menu has no marks";
+}
+
+// --- Link label -------------------------------------------------------------------------
+
+TEST_F(PlatformTest, LinkLabelActsOnThePressThroughTwoPostedSteps) {
+    ProbeDlg dialog;
+    CHLinkStatic link;
+    dialog.onInit = [&](ProbeDlg& d) {
+        CDataExchange exchange;
+        exchange.m_pDlgWnd = &d;
+        DDX_Control(&exchange, 12, link);
+    };
+    Run(dialog, [&](ProbeDlg& d) {
+        EXPECT_EQ(d.GetDlgItem(12), &link);
+        EXPECT_EQ(link.text().toStdString(), "link");
+        EXPECT_TRUE(link.font().underline());
+        EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_EQ(link.focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(link.CurrentColour(), QColor(0, 0, 255));
+        QTest::mouseClick(&link, Qt::RightButton);
+        testsupport::ProcessPostedEvents();
+        testsupport::ProcessPostedEvents();
+        EXPECT_TRUE(d.log.empty()) << "a right click does nothing";
+        QTest::mousePress(&link, Qt::LeftButton);
+        EXPECT_TRUE(d.log.empty()) << "nothing runs inside the mouse handler";
+        testsupport::ProcessPostedEvents();
+        testsupport::ProcessPostedEvents();
+        EXPECT_EQ(d.log, std::vector<std::string>{"posted:12"}) << "the press alone triggers";
+        QTest::mouseRelease(&link, Qt::LeftButton);
+        testsupport::ProcessPostedEvents();
+        EXPECT_EQ(d.log.size(), 1u) << "the release does not trigger again";
+        EXPECT_TRUE(link.IsVisited());
+        EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(128, 0, 128));
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(&link, &enter);
+        EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&link, &leave);
+        EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(128, 0, 128));
+        d.EndDialog(0);
+    });
+}
+
+// --- Profile store --------------------------------------------------------------------------
+
+struct ProfileCase {
+    const char* name;
+    QByteArray file;
+    const char* key;
+    const char* value;  // nullptr: no such key
+};
+
+class ProfileRead : public ::testing::TestWithParam<ProfileCase> {};
+
+TEST_P(ProfileRead, KeepsTheExactTextAfterTheEqualsSign) {
+    QByteArray bytes = GetParam().file;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    QSettings::SettingsMap map;
+    EXPECT_TRUE(ReadProfileText(buffer, map));
+    const auto it = map.find(QString::fromLatin1(GetParam().key));
+    if (!GetParam().value) {
+        EXPECT_EQ(it, map.end());
+    } else {
+        ASSERT_NE(it, map.end());
+        EXPECT_EQ(it.value().toString().toStdString(), GetParam().value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProfileRead,
+    ::testing::Values(
+        ProfileCase{"Plain", "[Settings]\nLanguage=1\n", "Settings/Language", "1"},
+        ProfileCase{"Comma", "[Settings]\nLanguage=1,2\n", "Settings/Language", "1,2"},
+        ProfileCase{"Quotes", "[Settings]\nLanguage=\"1\"\n", "Settings/Language", "\"1\""},
+        ProfileCase{"LeadingBlank", "[Settings]\nLanguage= 1\n", "Settings/Language", " 1"},
+        ProfileCase{"BlanksAroundKey", "[Settings]\n  Unit  =2\n", "Settings/Unit", "2"},
+        ProfileCase{"Empty", "[Settings]\nLanguage=\n", "Settings/Language", ""},
+        ProfileCase{"EqualsInValue", "[Settings]\nUnit=a=b\n", "Settings/Unit", "a=b"},
+        ProfileCase{"Backslash", "[Settings]\nUnit=\\x41\n", "Settings/Unit", "\\x41"},
+        ProfileCase{"CrLf", "[Settings]\r\nUnit=2\r\n", "Settings/Unit", "2"},
+        ProfileCase{"Comment", "[Settings]\n;Unit=2\n", "Settings/Unit", nullptr},
+        ProfileCase{"NoEquals", "[Settings]\nUnit\n", "Settings/Unit", nullptr},
+        ProfileCase{"OtherSection", "[Other]\nUnit=2\n", "Settings/Unit", nullptr},
+        ProfileCase{"Utf8", "[Settings]\nUnit=\xC3\xA4\n", "Settings/Unit", "\xC3\xA4"}),
+    [](const ::testing::TestParamInfo<ProfileCase>& row) { return std::string(row.param.name); });
+
+TEST(ProfileStore, ReadsBackWhatItWroteAndThatWriteFailuresAreReported) {
+    QTemporaryDir dir;
+    QSettings::setPath(ProfileFormat(), QSettings::UserScope, dir.path());
+    CWinApp app("probe");
+    EXPECT_EQ(app.GetProfileString("Settings", "Language", "-1"), "-1") << "no key set yet";
+    EXPECT_EQ(app.WriteProfileString("Settings", "Language", "1"), FALSE);
+    app.SetRegistryKey("Varlen-Soft");
+    EXPECT_EQ(app.GetProfileString("Settings", "Language", "-1"), "-1");
+    EXPECT_FALSE(QFile::exists(dir.filePath("Varlen-Soft/probe.conf"))) << "reading creates nothing";
+    EXPECT_EQ(app.WriteProfileString("Settings", "Language", "1,2"), TRUE);
+    EXPECT_EQ(app.GetProfileString("Settings", "Language", "-1"), "1,2");
+    QFile file(dir.filePath("Varlen-Soft/probe.conf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "[Settings]\nLanguage=1,2\n");
+
+    // A folder that cannot be made: the write fails and leaves nothing.
+    QTemporaryDir blocked;
+    QFile blocker(blocked.filePath("Varlen-Soft"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QSettings::setPath(ProfileFormat(), QSettings::UserScope, blocked.path());
+    EXPECT_EQ(app.WriteProfileString("Settings", "Language", "1"), FALSE);
+    EXPECT_EQ(QDir(blocked.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 1);
+}
+
+// --- Start-up check -------------------------------------------------------------------------
+
+// Sets environment variables for one scope and restores them.
+class ScopedEnv {
+public:
+    ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (auto [name, value] : values) {
+            m_saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+            if (value)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        for (const auto& saved : m_saved) {
+            if (saved.set)
+                qputenv(saved.name, saved.value);
+            else
+                qunsetenv(saved.name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        bool set;
+        QByteArray value;
+    };
+    std::vector<Saved> m_saved;
+};
+
+struct ProbeCase {
+    const char* name;
+    const char* platform;
+    const char* display;
+    bool ok;
+    const char* reasonPart;
+};
+
+class GuiProbe : public ::testing::TestWithParam<ProbeCase> {};
+
+TEST_P(GuiProbe, TellsWhetherThePlatformCanStartAndWhyNot) {
+    const ProbeCase& c = GetParam();
+    ScopedEnv env{{"QT_QPA_PLATFORM", c.platform}, {"DISPLAY", c.display},
+                  {"XDG_SESSION_TYPE", nullptr}};
+    const GuiProbeResult result = ProbeGuiPlatform();
+    EXPECT_EQ(result.ok, c.ok) << result.reason;
+    EXPECT_NE(result.reason.find(c.reasonPart), std::string::npos) << result.reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, GuiProbe,
+    ::testing::Values(ProbeCase{"Offscreen", "offscreen", nullptr, true, ""},
+                      ProbeCase{"XcbWithoutDisplay", "xcb", nullptr, false, "DISPLAY is not set"},
+                      ProbeCase{"DefaultWithoutDisplay", nullptr, nullptr, false, "DISPLAY"},
+                      ProbeCase{"XcbWithDeadDisplay", "xcb", ":93", false, "\":93\""},
+                      ProbeCase{"XcbWithBadDisplayName", "xcb", "no-colon", false, "invalid"},
+                      ProbeCase{"UnknownPlugin", "nosuchplatform", ":0", false, "not installed"},
+                      ProbeCase{"FallbackList", "nosuchplatform;offscreen", nullptr, true, ""}),
+    [](const ::testing::TestParamInfo<ProbeCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
