@@ -175,76 +175,6 @@ PsychroResults ComputePsychroResults(const PsychroInputs& inputs) {
     return r;
 }
 
-namespace {
-
-// a * b as the exact sum hi + lo (Dekker's product with Veltkamp's split).
-// Exact as long as nothing overflows or underflows; needs every step rounded
-// on its own, which the build guarantees (no contraction into fused
-// multiply-add).
-void TwoProduct(double a, double b, double& hi, double& lo) {
-    constexpr double kSplit = 134217729.0;  // 2^27 + 1
-    hi = a * b;
-    const double ca = kSplit * a;
-    const double aHi = ca - (ca - a);
-    const double aLo = a - aHi;
-    const double cb = kSplit * b;
-    const double bHi = cb - (cb - b);
-    const double bLo = b - bHi;
-    lo = ((aHi * bHi - hi) + aHi * bLo + aLo * bHi) + aLo * bLo;
-}
-
-constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-constexpr std::uint64_t kPow10Int[] = {1,      10,      100,      1000,      10000,
-                                       100000, 1000000, 10000000, 100000000, 1000000000};
-
-// Fixed-point text of a finite value whose scaled magnitude |value|*10^decimals
-// is below 2^52, where every half-integer is a double: the exact product is
-// rounded half to even, as std::to_chars and printf round the exact binary
-// value. Returns false when the value is outside that range.
-bool AppendFixedScaled(std::string& out, double value, int decimals) {
-    if (decimals < 0 || decimals > 9) return false;
-    const double magnitude = std::fabs(value);
-    double hi = 0;
-    double lo = 0;
-    TwoProduct(magnitude, kPow10[decimals], hi, lo);
-    constexpr double kTwo52 = 4503599627370496.0;
-    if (!(hi < kTwo52)) return false;
-    std::uint64_t scaled = 0;
-    if (hi >= 0.25) {
-        // Adding and removing 2^52 rounds hi to an integer, ties to even.
-        double rounded = (hi + kTwo52) - kTwo52;
-        const double rest = hi - rounded;
-        // hi itself is a tie only if it is a half-integer; then the lost
-        // low part of the exact product decides. Otherwise the exact product
-        // rounds as hi does, because the half-integer between them would be
-        // a closer double.
-        if (rest == 0.5 && lo > 0) rounded += 1;
-        if (rest == -0.5 && lo < 0) rounded -= 1;
-        scaled = static_cast<std::uint64_t>(rounded);
-    }
-    char buffer[32];
-    char* end = buffer + sizeof buffer;
-    char* p = end;
-    const std::uint64_t unit = kPow10Int[decimals];
-    std::uint64_t fraction = scaled % unit;
-    std::uint64_t integer = scaled / unit;
-    for (int i = 0; i < decimals; ++i) {
-        *--p = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
-    }
-    if (decimals > 0) *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + integer % 10);
-        integer /= 10;
-    } while (integer != 0);
-    // printf keeps the sign of a negative value that rounds to zero.
-    if (std::signbit(value)) *--p = '-';
-    out.append(p, end);
-    return true;
-}
-
-}  // namespace
-
 void AppendFixed(std::string& out, double value, int decimals) {
     if (std::isnan(value)) {
         out += "nan";
@@ -254,13 +184,10 @@ void AppendFixed(std::string& out, double value, int decimals) {
         out += value < 0 ? "-inf" : "inf";
         return;
     }
-    if (AppendFixedScaled(out, value, decimals)) return;
     // The largest finite double has 309 integer digits; with a sign, the
     // point and up to 17 decimals everything fits.
     char buffer[340];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    out.append(buffer, result.ptr);
+    out.append(buffer, WriteFixed(buffer, value, decimals));
 }
 
 std::string FormatFixed(double value, int decimals) {
