@@ -549,7 +549,7 @@ BatchSummary ProcessBatch(const std::vector<BatchInput>& inputs, const BatchOpti
             summary.error = "cannot read " + input.name + ": " + openError;
             break;
         }
-        CsvReader reader(*source, options.maxRecordBytes);
+        CsvReader reader(*source, options.maxRecordBytes, options.readBlockBytes);
         const std::string_view firstLine = reader.PeekFirstLine();
         auto ctx = std::make_shared<FileContext>();
         ctx->name = input.name;

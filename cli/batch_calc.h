@@ -40,6 +40,7 @@ struct BatchOptions {
     std::size_t maxReports = 100;  // problem lines shown; all are counted
     bool progress = false;         // show a progress line on the diagnostics stream
     std::size_t batchRecords = 16384;
+    std::size_t readBlockBytes = CsvReader::kDefaultBlockBytes;
 };
 
 // Where the output goes. Write returns false on failure.

@@ -9,10 +9,6 @@
 
 namespace hygrovant::cli {
 
-namespace {
-constexpr std::size_t kBlockSize = 1 << 20;
-}  // namespace
-
 std::size_t IstreamSource::Read(char* buffer, std::size_t size) {
     if (m_failed || !m_in.good()) {
         m_failed = m_failed || m_in.bad();
@@ -53,11 +49,11 @@ std::string_view CsvBatch::Field(std::uint32_t index) const {
     return std::string_view(data).substr(begin, end - begin);
 }
 
-CsvReader::CsvReader(InputSource& source, std::size_t maxRecordBytes)
+CsvReader::CsvReader(InputSource& source, std::size_t maxRecordBytes, std::size_t blockBytes)
     // Field offsets in a batch are 31-bit, so a record stays below 1 GiB.
     : m_source(source),
       m_maxRecordBytes(std::clamp<std::size_t>(maxRecordBytes, 1, 1u << 30)),
-      m_buffer(kBlockSize) {}
+      m_buffer(std::max<std::size_t>(blockBytes, 1)) {}
 
 bool CsvReader::Fill() {
     // Only called once the buffer is used up.

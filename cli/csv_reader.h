@@ -86,7 +86,11 @@ class CsvReader {
 public:
     // Records longer than maxRecordBytes (raw bytes, line end excluded) keep
     // their fields up to the limit and are marked kCsvRecordTooLong.
-    CsvReader(InputSource& source, std::size_t maxRecordBytes);
+    // Reads the source in blocks of blockBytes; small blocks are for tests
+    // that exercise the block boundaries.
+    static constexpr std::size_t kDefaultBlockBytes = std::size_t{1} << 20;
+    CsvReader(InputSource& source, std::size_t maxRecordBytes,
+              std::size_t blockBytes = kDefaultBlockBytes);
 
     // The raw bytes of the first line (up to the first line end outside
     // quotes, at most maxRecordBytes), after a byte-order mark. Reads ahead

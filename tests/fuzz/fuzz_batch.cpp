@@ -1,0 +1,68 @@
+// Arbitrary bytes through the batch pipeline with options chosen by the first
+// bytes. Every input row must come out as exactly one JSON line, and the
+// output and the messages must be the same with one thread as with three.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "batch_calc.h"
+
+namespace {
+
+using namespace hygrovant::cli;
+
+struct Run {
+    std::string out;
+    std::string diagnostics;
+    BatchSummary summary;
+};
+
+Run RunBatch(const std::string& input, BatchOptions options) {
+    std::istringstream in(input);
+    std::ostringstream out, diagnostics;
+    Run run;
+    run.summary = ProcessBatch(in, "fuzz.csv", options, out, diagnostics);
+    run.out = out.str();
+    run.diagnostics = diagnostics.str();
+    return run;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    BatchOptions options;
+    const uint8_t a = data[0], b = data[1], c = data[2];
+    const char delimiters[] = {0, ',', ';', '\t'};
+    options.delimiter = delimiters[a & 3];
+    options.header = static_cast<HeaderMode>((a >> 2) % 3);
+    options.unit = static_cast<psychro::TemperatureUnit>((a >> 4) & 3);
+    options.lenient = (a & 0x40) != 0;
+    options.flags = (a & 0x80) != 0;
+    options.format = (b & 1) ? BatchFormat::Json : BatchFormat::Csv;
+    if (b & 2) options.pressureValue = "1013,25";
+    if (b & 4) options.dryColumn = std::to_string(1 + (c & 3));
+    if (b & 8) options.wetColumn = "2";
+    options.maxRecordBytes = 32 + c;
+    options.maxReports = 5;
+    options.batchRecords = 1 + ((b >> 4) & 7);
+    options.readBlockBytes = 1 + (c & 15);
+    const std::string input(reinterpret_cast<const char*>(data + 3), size - 3);
+
+    options.threads = 1;
+    const Run one = RunBatch(input, options);
+    options.threads = 3;
+    const Run three = RunBatch(input, options);
+    if (one.out != three.out || one.diagnostics != three.diagnostics) __builtin_trap();
+    if (one.summary.rows != three.summary.rows || one.summary.badRows != three.summary.badRows)
+        __builtin_trap();
+    if (one.summary.badRows > one.summary.rows) __builtin_trap();
+
+    if (options.format == BatchFormat::Json && !one.summary.failed) {
+        std::uint64_t lines = 0;
+        for (char ch : one.out) lines += ch == '\n';
+        if (lines != one.summary.rows) __builtin_trap();
+    }
+    return 0;
+}
