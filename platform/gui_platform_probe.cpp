@@ -1,6 +1,6 @@
 #include "gui_platform_probe.h"
 
-#include <dlfcn.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -33,38 +33,39 @@ bool PluginInstalled(const std::string& name) {
     return false;
 }
 
-// libxcb's connection calls, declared here so that no X header is needed.
-using XcbConnect = void* (*)(const char*, int*);
-using XcbHasError = int (*)(void*);
-using XcbDisconnect = void (*)(void*);
-
-std::string XcbErrorText(int code) {
-    switch (code) {
-        case 1: return "the connection was refused or broke";
-        case 2: return "an X extension is missing";
-        case 3: return "out of memory";
-        case 4: return "a request was too long";
-        case 5: return "the display name is invalid";
-        case 6: return "the display name is invalid";
-        case 7: return "the screen does not exist";
-        default: return "error " + std::to_string(code);
-    }
+bool IsSocket(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
+// Looks at the display name and, for a local display, at the server's socket,
+// without connecting: an X server slows down a connection that follows
+// closely on another one, so a trial connection would delay the real one.
 GuiProbeResult ProbeXcb() {
     const std::string display = Env("DISPLAY");
     if (display.empty()) return {false, "cannot open display: DISPLAY is not set"};
-    void* library = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
-    if (!library) return {false, "cannot load libxcb.so.1"};
-    auto connect = reinterpret_cast<XcbConnect>(dlsym(library, "xcb_connect"));
-    auto hasError = reinterpret_cast<XcbHasError>(dlsym(library, "xcb_connection_has_error"));
-    auto disconnect = reinterpret_cast<XcbDisconnect>(dlsym(library, "xcb_disconnect"));
-    if (!connect || !hasError || !disconnect) return {false, "libxcb.so.1 is incomplete"};
-    void* connection = connect(display.c_str(), nullptr);
-    const int error = connection ? hasError(connection) : 1;
-    if (connection) disconnect(connection);
-    if (error != 0)
-        return {false, "cannot open display \"" + display + "\": " + XcbErrorText(error)};
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string::npos || colon + 1 >= display.size())
+        return {false, "cannot open display \"" + display + "\": the display name is invalid"};
+    const std::string host = display.substr(0, colon);
+    const std::string rest = display.substr(colon + 1);
+    const std::size_t digits = rest.find_first_not_of("0123456789");
+    const std::string number = rest.substr(0, digits);
+    if (number.empty() || (digits != std::string::npos && rest[digits] != '.'))
+        return {false, "cannot open display \"" + display + "\": the display name is invalid"};
+    if (!host.empty() && host.front() == '/') {
+        if (!IsSocket(host))
+            return {false, "cannot open display \"" + display + "\": no X server listens at " + host};
+        return {true, {}};
+    }
+    if (host.empty() || host == "unix") {
+        const std::string socketPath = "/tmp/.X11-unix/X" + number;
+        if (!IsSocket(socketPath))
+            return {false, "cannot open display \"" + display + "\": no X server listens at " +
+                               socketPath};
+    }
+    // A remote display cannot be checked without connecting; a failure to
+    // connect is still caught while the platform starts.
     return {true, {}};
 }
 

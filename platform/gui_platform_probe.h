@@ -1,9 +1,11 @@
 // Tells, before any QApplication exists, whether the GUI platform that Qt
 // would pick can start: the platform plugin named by QT_QPA_PLATFORM (or the
-// default one) must be installed, and for xcb an X server connection must
-// open (checked through libxcb, loaded at run time), for wayland the
+// default one) must be installed; for xcb the display name must be valid and,
+// for a local display, the X server's socket must exist; for wayland the
 // compositor's socket must accept a connection. Qt itself ends the process
-// when it cannot start a platform, so this check runs first.
+// when it cannot start a platform, so this check runs first; what it cannot
+// see (a remote display that does not answer, a refused connection) is caught
+// while the platform starts (AfxOleInit).
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "gui_platform_probe.h"
@@ -46,6 +47,22 @@ struct GuiPlatform {
 GuiPlatform& Platform() {
     static GuiPlatform platform;
     return platform;
+}
+
+// While the platform starts, Qt reports a platform that cannot be initialised
+// as a fatal message and then aborts. The start-up failure is reported here
+// instead and the process ends normally with status 1; nothing has been read
+// or written by then.
+QtMessageHandler g_previousHandler = nullptr;
+
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::string line = "Ole Initialization failed: " + text.simplified().toStdString() + "\n";
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (g_previousHandler) g_previousHandler(type, context, text);
 }
 
 void TearDownPlatform() {
@@ -121,7 +138,9 @@ bool AfxOleInit() {
             return false;
         }
         platform.argv[0] = platform.argv0.data();
+        g_previousHandler = qInstallMessageHandler(StartupMessageHandler);
         platform.application = std::make_unique<QApplication>(platform.argc, platform.argv);
+        qInstallMessageHandler(g_previousHandler);
     } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         platform.error = "the application runs without a GUI";
         return false;

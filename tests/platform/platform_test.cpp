@@ -413,6 +413,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ProbeCase{"DefaultWithoutDisplay", nullptr, nullptr, false, "DISPLAY"},
                       ProbeCase{"XcbWithDeadDisplay", "xcb", ":93", false, "\":93\""},
                       ProbeCase{"XcbWithBadDisplayName", "xcb", "no-colon", false, "invalid"},
+                      ProbeCase{"XcbWithBadScreenPart", "xcb", ":1x", false, "invalid"},
+                      ProbeCase{"XcbWithDeadDisplayAndScreen", "xcb", ":93.0", false, "X93"},
+                      ProbeCase{"XcbRemoteIsLeftToTheStart", "xcb", "far.example:0", true, ""},
                       ProbeCase{"UnknownPlugin", "nosuchplatform", ":0", false, "not installed"},
                       ProbeCase{"FallbackList", "nosuchplatform;offscreen", nullptr, true, ""}),
     [](const ::testing::TestParamInfo<ProbeCase>& row) { return std::string(row.param.name); });
