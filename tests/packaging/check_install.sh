@@ -201,6 +201,29 @@ if [ -x "$calc" ]; then
   [ "$status" -eq 2 ] || fail "hygrovant-calc --no-such-option exited with $status, expected 2"
 fi
 
+# 7. The installed window program loads its libraries and, with no display to
+#    open, ends at once with the start-up failure message and touches no
+#    settings.
+gui="$bin/hygrovant"
+if [ "$with_gui" = 1 ] && [ -x "$gui" ]; then
+  scratch="$root.home"
+  rm -rf -- "$scratch"
+  mkdir -p -- "$scratch"
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$scratch" \
+    XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch" \
+    timeout 60 "$gui" >"$scratch/out" 2>"$scratch/err" || status=$?
+  if [ "$status" -eq 0 ] || [ "$status" -eq 124 ]; then
+    fail "hygrovant without a display exited with $status, expected a start-up failure"
+  elif ! grep -q 'Ole Initialization failed' "$scratch/err"; then
+    fail "hygrovant without a display did not report the start-up failure: $(head -c 300 "$scratch/err")"
+  fi
+  if [ -e "$scratch/config" ]; then
+    fail "hygrovant without a display wrote settings"
+  fi
+  rm -rf -- "$scratch"
+fi
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed in $root" >&2
   exit 1
