@@ -8,6 +8,7 @@
 #include "app_dlg.h"
 #include "globals.h"
 #include "gui_test_support.h"
+#include "lang_dlg.h"
 
 namespace {
 struct ShotCase {
@@ -42,4 +43,17 @@ INSTANTIATE_TEST_SUITE_P(Languages, Screenshot,
                          [](const ::testing::TestParamInfo<ShotCase>& row) {
                              return std::string(row.param.name);
                          });
+TEST(Screenshot, LanguageDialog) {
+    const QString dir = qEnvironmentVariable("HYGROVANT_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "HYGROVANT_SCREENSHOT_DIR is not set";
+    g_language = 0;
+    CLangDlg dialog(nullptr);
+    bool saved = false;
+    testsupport::WhenModal<CLangDlg>([&](CLangDlg& running) {
+        saved = running.grab().save(QDir(dir).filePath(QStringLiteral("screenshot-language.png")));
+        running.EndDialog(-1);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(saved);
+}
 }  // namespace
