@@ -4,7 +4,9 @@
 #include "globals.h"
 #include "hygrovant_resources.h"
 
-CMainApp::CMainApp() : CWinApp(nullptr) { platform::AfxSetResourceModule(&HygrovantResources()); }
+CMainApp::CMainApp() : CWinApp(nullptr) {
+    platform::AfxSetResourceModule(&HygrovantResources());
+}
 
 CMainApp::~CMainApp() = default;
 

@@ -74,7 +74,9 @@ CDialog::~CDialog() {
     if (m_menuBar && m_menuBar != m_templateMenu.get()) m_menuBar->setParent(nullptr);
 }
 
-const MessageMap* CDialog::GetMessageMap() const { return &messageMap; }
+const MessageMap* CDialog::GetMessageMap() const {
+    return &messageMap;
+}
 
 int CDialog::DoModal() {
     const platform::DialogTemplate* dialogTemplate =
@@ -228,8 +230,9 @@ double CDialog::NeededWidth(const Control& control, const QString& text) const {
     QStyle* style = control.widget->style();
     switch (control.tmpl->kind) {
         case ControlKind::RadioButton:
-            width += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, control.widget) +
-                     style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, control.widget) + 2;
+            width +=
+                style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, control.widget) +
+                style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, control.widget) + 2;
             break;
         case ControlKind::PushButton:
         case ControlKind::DefPushButton:
@@ -243,8 +246,8 @@ double CDialog::NeededWidth(const Control& control, const QString& text) const {
 void CDialog::Relayout() {
     if (!m_template) return;
     const QFontMetricsF metrics(m_client->font());
-    m_unitX = metrics.horizontalAdvance(QString::fromLatin1(kAverageSample)) /
-              kAverageSampleLength / 4.0;
+    m_unitX =
+        metrics.horizontalAdvance(QString::fromLatin1(kAverageSample)) / kAverageSampleLength / 4.0;
     m_unitY = metrics.height() / 8.0;
     double scale = m_hScale;
     for (const Control& control : m_controls) {
@@ -363,16 +366,22 @@ void CDialog::SetMenu(HMENU menu) {
     });
 }
 
-HMENU CDialog::GetMenu() const { return m_menuBar.data(); }
+HMENU CDialog::GetMenu() const {
+    return m_menuBar.data();
+}
 
 void CDialog::PostCommand(int id) {
     QMetaObject::invokeMethod(
         this, [this, id] { Dispatch(MessageKind::Command, id, 0); }, Qt::QueuedConnection);
 }
 
-void CDialog::SendCommand(int id, int code) { Dispatch(MessageKind::Command, id, code); }
+void CDialog::SendCommand(int id, int code) {
+    Dispatch(MessageKind::Command, id, code);
+}
 
-void CDialog::SendClose() { Dispatch(MessageKind::Close, 0, 0); }
+void CDialog::SendClose() {
+    Dispatch(MessageKind::Close, 0, 0);
+}
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate) {
     CDataExchange exchange;
@@ -407,7 +416,9 @@ void CDialog::ReserveItemText(int id, const char* text) {
     }
 }
 
-void CDialog::SetLabelFor(int labelId, int fieldId) { m_labelFor.emplace_back(labelId, fieldId); }
+void CDialog::SetLabelFor(int labelId, int fieldId) {
+    m_labelFor.emplace_back(labelId, fieldId);
+}
 
 BOOL CDialog::OnInitDialog() {
     UpdateData(FALSE);
@@ -421,7 +432,9 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 bool CDialog::Dispatch(MessageKind kind, int id, int code) {
     const CurrentMessage saved = m_current;
@@ -447,14 +460,18 @@ bool CDialog::Dispatch(MessageKind kind, int id, int code) {
     return false;
 }
 
-void CDialog::accept() { SendCommand(IDOK); }
+void CDialog::accept() {
+    SendCommand(IDOK);
+}
 
-void CDialog::reject() { SendCommand(IDCANCEL); }
+void CDialog::reject() {
+    SendCommand(IDCANCEL);
+}
 
 void CDialog::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                              Qt::MetaModifier);
+        event->modifiers() &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (event->key() == Qt::Key_F4 && modifiers == Qt::AltModifier) {
         event->accept();
         if (!event->isAutoRepeat()) SendClose();

@@ -45,7 +45,7 @@ struct MessageMapEntry {
     MessageKind kind;
     int idFirst;  // command ids idFirst..idLast; ignored for Close
     int idLast;
-    int code;     // notification code; 0 for menu, accelerator and posted commands
+    int code;  // notification code; 0 for menu, accelerator and posted commands
     AFX_PMSG handler;
 };
 
@@ -110,6 +110,10 @@ public:
 
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
+    // Qt's own ways of ending a dialog arrive as IDOK and IDCANCEL.
+    void accept() override;
+    void reject() override;
+
     // Puts `control` in the place of template control `id`: same geometry,
     // text, name and id. The caller keeps ownership of `control`.
     void SubclassDlgItem(int id, QWidget& control);
@@ -137,8 +141,6 @@ protected:
     static const MessageMap messageMap;
     static const MessageMapEntry messageEntries[2];
 
-    void accept() override;
-    void reject() override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -1,7 +1,7 @@
 #include "gui_platform_probe.h"
 
-#include <sys/stat.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -55,7 +55,8 @@ GuiProbeResult ProbeXcb() {
         return {false, "cannot open display \"" + display + "\": the display name is invalid"};
     if (!host.empty() && host.front() == '/') {
         if (!IsSocket(host))
-            return {false, "cannot open display \"" + display + "\": no X server listens at " + host};
+            return {false,
+                    "cannot open display \"" + display + "\": no X server listens at " + host};
         return {true, {}};
     }
     if (host.empty() || host == "unix") {

@@ -41,7 +41,8 @@ void CHLinkStatic::mousePressEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    QMetaObject::invokeMethod(this, [this] { OnClicked(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { OnClicked(); }, Qt::QueuedConnection);
 }
 
 void CHLinkStatic::OnClicked() {

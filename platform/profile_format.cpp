@@ -5,7 +5,9 @@
 #include <map>
 
 bool ReadProfileText(QIODevice& device, QSettings::SettingsMap& map) {
-    const QString text = QString::fromUtf8(device.readAll());
+    QString text = QString::fromUtf8(device.readAll());
+    // Editors on Windows start UTF-8 files with a byte-order mark.
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     QString section;
     for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
@@ -22,7 +24,13 @@ bool ReadProfileText(QIODevice& device, QSettings::SettingsMap& map) {
         const QString key = line.left(equals).trimmed().toString();
         if (key.isEmpty()) continue;
         const QString value = line.mid(equals + 1).toString();
-        map.insert(section.isEmpty() ? key : section + QLatin1Char('/') + key, value);
+        // Keys are paths as QSettings forms them: no empty parts, so that a
+        // hand-written "a/" or "/b" names the same value after a save.
+        const QString path = (section + QLatin1Char('/') + key)
+                                 .split(QLatin1Char('/'), Qt::SkipEmptyParts)
+                                 .join(QLatin1Char('/'));
+        if (path.isEmpty()) continue;
+        map.insert(path, value);
     }
     return true;
 }
@@ -37,8 +45,11 @@ bool WriteProfileText(QIODevice& device, const QSettings::SettingsMap& map) {
         const QString section = slash < 0 ? QString() : fullKey.left(slash);
         const QString key = slash < 0 ? fullKey : fullKey.mid(slash + 1);
         QString value = it.value().toString();
+        // A value cannot span lines. A carriage return inside it reads back
+        // as it is; one at its end would be taken for part of a CRLF line
+        // end, so it gets a second one that the reader drops again.
         value.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        if (value.endsWith(QLatin1Char('\r'))) value += QLatin1Char('\r');
         sections[section].append(key + QLatin1Char('=') + value);
     }
     QByteArray out;

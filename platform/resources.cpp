@@ -18,8 +18,12 @@ const ImageResource* FindImage(int id, ImageKind kind) {
 }
 }  // namespace
 
-void AfxSetResourceModule(const ModuleResources* module) { g_module = module; }
-const ModuleResources* AfxGetResourceModule() { return g_module; }
+void AfxSetResourceModule(const ModuleResources* module) {
+    g_module = module;
+}
+const ModuleResources* AfxGetResourceModule() {
+    return g_module;
+}
 
 const DialogTemplate* FindDialogTemplate(const char* name) {
     if (!g_module || !name) return nullptr;

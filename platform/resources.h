@@ -14,14 +14,14 @@
 namespace platform {
 
 enum class ControlKind {
-    Edit,            // single-line edit field with a border
-    Text,            // left-aligned static text
-    RadioButton,     // automatic radio button
-    PushButton,      // push button
-    DefPushButton,   // default push button
-    Icon,            // static showing an icon at its own size
-    Bitmap,          // static showing a bitmap at its own size
-    BlackRect,       // static filled with the window frame colour
+    Edit,           // single-line edit field with a border
+    Text,           // left-aligned static text
+    RadioButton,    // automatic radio button
+    PushButton,     // push button
+    DefPushButton,  // default push button
+    Icon,           // static showing an icon at its own size
+    Bitmap,         // static showing a bitmap at its own size
+    BlackRect,      // static filled with the window frame colour
 };
 
 // Style bits of a control beyond its kind.
@@ -44,8 +44,8 @@ struct ControlTemplate {
 struct DialogTemplate {
     const char* name;  // compared without regard to case
     const char* caption;
-    int w, h;    // client size in dialog units
-    int menuId;  // 0 for none
+    int w, h;                                   // client size in dialog units
+    int menuId;                                 // 0 for none
     std::span<const ControlTemplate> controls;  // creation order = tab order
 };
 

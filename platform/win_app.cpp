@@ -74,7 +74,8 @@ void TearDownPlatform() {
 }
 }  // namespace
 
-CWinApp::CWinApp(const char* appName) : m_appName(appName ? appName : ""), m_previous(g_currentApp) {
+CWinApp::CWinApp(const char* appName)
+    : m_appName(appName ? appName : ""), m_previous(g_currentApp) {
     g_currentApp = this;
 }
 
@@ -82,9 +83,13 @@ CWinApp::~CWinApp() {
     if (g_currentApp == this) g_currentApp = m_previous;
 }
 
-CWinApp* AfxGetApp() { return g_currentApp; }
+CWinApp* AfxGetApp() {
+    return g_currentApp;
+}
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
 
 int CWinApp::Run() {
     if (!m_pMainWnd) return ExitInstance();
@@ -92,11 +97,17 @@ int CWinApp::Run() {
     return ExitInstance();
 }
 
-int CWinApp::ExitInstance() { return 0; }
+int CWinApp::ExitInstance() {
+    return 0;
+}
 
-BOOL CWinApp::ProcessMessageFilter(int, MSG*) { return FALSE; }
+BOOL CWinApp::ProcessMessageFilter(int, MSG*) {
+    return FALSE;
+}
 
-void CWinApp::SetRegistryKey(const char* company) { m_registryKey = company ? company : ""; }
+void CWinApp::SetRegistryKey(const char* company) {
+    m_registryKey = company ? company : "";
+}
 
 void CWinApp::LoadStdProfileSettings(unsigned) {}
 
@@ -152,12 +163,15 @@ bool AfxOleInit() {
     return true;
 }
 
-const std::string& AfxGetOleInitError() { return Platform().error; }
+const std::string& AfxGetOleInitError() {
+    return Platform().error;
+}
 
 int AfxMessageBox(const char* text, unsigned, unsigned) {
     const QString message = QString::fromUtf8(text ? text : "");
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QMessageBox box(QMessageBox::Warning, QString::fromStdString(AfxGetApp() ? AfxGetApp()->GetAppName() : ""),
+        QMessageBox box(QMessageBox::Warning,
+                        QString::fromStdString(AfxGetApp() ? AfxGetApp()->GetAppName() : ""),
                         message, QMessageBox::Ok);
         box.exec();
         return IDOK;

@@ -122,18 +122,20 @@ constexpr platform::StringResource kStrings[] = {
 };
 
 constexpr platform::MenuItemTemplate kFileGerman[] = {{"&Beenden\tAlt+F4", ID_EXIT}};
-constexpr platform::MenuItemTemplate kUnitGerman[] = {
-    {"&Celsius", ID_UNIT_CELSIUS}, {"&Fahrenheit", ID_UNIT_FAHRENHEIT}, {"&Kelvin", ID_UNIT_KELVIN}};
-constexpr platform::MenuItemTemplate kLanguageGerman[] = {
-    {"&Deutsch", ID_LANGUAGE_GERMAN}, {"&Englisch", ID_LANGUAGE_ENGLISH}};
+constexpr platform::MenuItemTemplate kUnitGerman[] = {{"&Celsius", ID_UNIT_CELSIUS},
+                                                      {"&Fahrenheit", ID_UNIT_FAHRENHEIT},
+                                                      {"&Kelvin", ID_UNIT_KELVIN}};
+constexpr platform::MenuItemTemplate kLanguageGerman[] = {{"&Deutsch", ID_LANGUAGE_GERMAN},
+                                                          {"&Englisch", ID_LANGUAGE_ENGLISH}};
 constexpr platform::PopupTemplate kMenuGerman[] = {
     {"&Datei", kFileGerman}, {"&Einheit", kUnitGerman}, {"&Sprache", kLanguageGerman}};
 
 constexpr platform::MenuItemTemplate kFileEnglish[] = {{"&Exit\tAlt+F4", ID_EXIT}};
-constexpr platform::MenuItemTemplate kUnitEnglish[] = {
-    {"&Celsius", ID_UNIT_CELSIUS}, {"&Fahrenheit", ID_UNIT_FAHRENHEIT}, {"&Kelvin", ID_UNIT_KELVIN}};
-constexpr platform::MenuItemTemplate kLanguageEnglish[] = {
-    {"&German", ID_LANGUAGE_GERMAN}, {"&English", ID_LANGUAGE_ENGLISH}};
+constexpr platform::MenuItemTemplate kUnitEnglish[] = {{"&Celsius", ID_UNIT_CELSIUS},
+                                                       {"&Fahrenheit", ID_UNIT_FAHRENHEIT},
+                                                       {"&Kelvin", ID_UNIT_KELVIN}};
+constexpr platform::MenuItemTemplate kLanguageEnglish[] = {{"&German", ID_LANGUAGE_GERMAN},
+                                                           {"&English", ID_LANGUAGE_ENGLISH}};
 constexpr platform::PopupTemplate kMenuEnglish[] = {
     {"&File", kFileEnglish}, {"&Unit", kUnitEnglish}, {"&Language", kLanguageEnglish}};
 
@@ -162,7 +164,9 @@ constexpr platform::ImageResource kImages[] = {
 const platform::ModuleResources kModule = {kDialogs, kStrings, kMenus, kAcceleratorTables, kImages};
 }  // namespace
 
-static void InitImages() { Q_INIT_RESOURCE(hygrovant); }
+static void InitImages() {
+    Q_INIT_RESOURCE(hygrovant);
+}
 
 const platform::ModuleResources& HygrovantResources() {
     static const bool imagesReady = (InitImages(), true);

@@ -23,7 +23,7 @@ constexpr int kLabelDewPoint = 73;
 constexpr unsigned kTextPressure = 1007;
 constexpr unsigned kFirstResultText = 1008;  // labels 63..72 from texts 1008..1017
 constexpr unsigned kLastResultText = 1017;
-constexpr int kResultLabelOffset = 945;     // label id = text id - 945
+constexpr int kResultLabelOffset = 945;  // label id = text id - 945
 
 std::string LoadText(unsigned id) {
     std::string text;
@@ -55,7 +55,8 @@ const MessageMapEntry CAppDlg::messageEntries[10] = {
 const MessageMap CAppDlg::messageMap = {&CDialog::messageMap, CAppDlg::messageEntries};
 
 CAppDlg::CAppDlg(QWidget* parent) : CDialog(IDD_APPDLG, parent) {
-    for (int field = IDC_DRY; field <= IDC_SPARE; ++field) SetLabelFor(field - IDC_LABEL_OFFSET, field);
+    for (int field = IDC_DRY; field <= IDC_SPARE; ++field)
+        SetLabelFor(field - IDC_LABEL_OFFSET, field);
     for (const UnitLabels& row : kUnitLabels) {
         ReserveLabelTexts(*this, kLabelDry, row.dry);
         ReserveLabelTexts(*this, kLabelWet, row.wet);
@@ -70,7 +71,9 @@ CAppDlg::~CAppDlg() {
     if (g_pMainDlg == this) g_pMainDlg = nullptr;
 }
 
-const MessageMap* CAppDlg::GetMessageMap() const { return &messageMap; }
+const MessageMap* CAppDlg::GetMessageMap() const {
+    return &messageMap;
+}
 
 void CAppDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_LINK_MAIL, m_linkMail);

@@ -13,7 +13,9 @@ CLangDlg::CLangDlg(QWidget* parent) : CDialog(IDD_LANGDLG, parent) {}
 
 CLangDlg::~CLangDlg() = default;
 
-const MessageMap* CLangDlg::GetMessageMap() const { return &messageMap; }
+const MessageMap* CLangDlg::GetMessageMap() const {
+    return &messageMap;
+}
 
 BOOL CLangDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -28,4 +30,6 @@ void CLangDlg::OnOK() {
     EndDialog(0);
 }
 
-void CLangDlg::OnCancel() { EndDialog(-1); }
+void CLangDlg::OnCancel() {
+    EndDialog(-1);
+}

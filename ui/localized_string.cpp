@@ -9,9 +9,8 @@
 
 const char* LocalizedString(unsigned id) {
     static char buffer[520] = {};
-    const unsigned textId = g_language == static_cast<int>(UiLanguage::German)
-                                ? id
-                                : id + IDS_ENGLISH_OFFSET;
+    const unsigned textId =
+        g_language == static_cast<int>(UiLanguage::German) ? id : id + IDS_ENGLISH_OFFSET;
     std::string text;
     platform::LoadStringResource(textId, text);
     std::size_t length = std::min(text.size(), sizeof buffer - 1);

@@ -8,13 +8,13 @@
 //   gui_startup_bench bare        a plain QDialog with the same widgets
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +28,9 @@ QElapsedTimer g_clock;
 bool g_trace = false;
 
 void Trace(const char* what) {
-    if (g_trace) std::fprintf(stderr, "%8.2f ms  %s\n", static_cast<double>(g_clock.nsecsElapsed()) / 1e6, what);
+    if (g_trace)
+        std::fprintf(stderr, "%8.2f ms  %s\n", static_cast<double>(g_clock.nsecsElapsed()) / 1e6,
+                     what);
 }
 
 // Ends the process once a top-level window of the wanted kind has painted.

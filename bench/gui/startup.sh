@@ -33,7 +33,10 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # Stored settings, so that no language question comes first.
 printf '[Settings]\nLanguage=0\nUnit=0\n' >"$XDG_CONFIG_HOME/Varlen-Soft/gui_startup_bench.conf"
 
-hyperfine --warmup 5 --runs "${RUNS:-40}" --export-json "$work/startup.json" \
+# The X server answers a connection that closely follows another one only
+# after a delay of tens of milliseconds; a pause before each run keeps that
+# delay out of both measurements.
+hyperfine --warmup 3 --runs "${RUNS:-40}" --prepare 'sleep 0.3' --export-json "$work/startup.json" \
   -n hygrovant "$bench hygrovant" -n bare "$bench bare"
 python3 - "$work/startup.json" <<'PY'
 import json, sys

@@ -80,11 +80,11 @@ TEST(StartFailureLate, AStaleServerSocketIsReportedWithoutAnAbort) {
     }
     ::close(fd);  // the socket file stays, nobody listens
     QTemporaryDir config;
-    const testsupport::ProcessResult result = testsupport::RunProcess(
-        HYGROVANT_PATH, {}, {},
-        {{"QT_QPA_PLATFORM", "xcb"},
-         {"DISPLAY", ":" + std::to_string(number)},
-         {"XDG_CONFIG_HOME", config.path().toStdString()}});
+    const testsupport::ProcessResult result =
+        testsupport::RunProcess(HYGROVANT_PATH, {}, {},
+                                {{"QT_QPA_PLATFORM", "xcb"},
+                                 {"DISPLAY", ":" + std::to_string(number)},
+                                 {"XDG_CONFIG_HOME", config.path().toStdString()}});
     ::unlink(path.c_str());
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_NE(result.err.find("Ole Initialization failed: "), std::string::npos) << result.err;
@@ -189,12 +189,31 @@ TEST_P(MessageFilterTest, TranslatesOnlyTheFirstPressOfAltF4) {
 INSTANTIATE_TEST_SUITE_P(
     Events, MessageFilterTest,
     ::testing::Values(
-        FilterCase{"Press", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier); }, true},
-        FilterCase{"AutoRepeat", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier, QString(), true); }, false},
-        FilterCase{"Release", [] { return new QKeyEvent(QEvent::KeyRelease, Qt::Key_F4, Qt::AltModifier); }, false},
-        FilterCase{"ShortcutOverride", [] { return new QKeyEvent(QEvent::ShortcutOverride, Qt::Key_F4, Qt::AltModifier); }, false},
-        FilterCase{"F4Alone", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier); }, false},
-        FilterCase{"CtrlAltF4", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier | Qt::ControlModifier); }, false}),
+        FilterCase{"Press",
+                   [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier); },
+                   true},
+        FilterCase{"AutoRepeat",
+                   [] {
+                       return new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier,
+                                            QString(), true);
+                   },
+                   false},
+        FilterCase{"Release",
+                   [] { return new QKeyEvent(QEvent::KeyRelease, Qt::Key_F4, Qt::AltModifier); },
+                   false},
+        FilterCase{
+            "ShortcutOverride",
+            [] { return new QKeyEvent(QEvent::ShortcutOverride, Qt::Key_F4, Qt::AltModifier); },
+            false},
+        FilterCase{"F4Alone",
+                   [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier); },
+                   false},
+        FilterCase{"CtrlAltF4",
+                   [] {
+                       return new QKeyEvent(QEvent::KeyPress, Qt::Key_F4,
+                                            Qt::AltModifier | Qt::ControlModifier);
+                   },
+                   false}),
     [](const ::testing::TestParamInfo<FilterCase>& row) { return std::string(row.param.name); });
 
 TEST_F(MainAppTest, WithoutTheAcceleratorTableEveryKeyGoesToTheDialog) {

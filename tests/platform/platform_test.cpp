@@ -35,8 +35,7 @@ constexpr platform::ControlTemplate kProbeControls[] = {
 constexpr platform::MenuItemTemplate kItems[] = {{"&Quit\tAlt+F4", 30}, {"&Mark", 31}};
 constexpr platform::PopupTemplate kPopups[] = {{"&File", kItems}};
 constexpr platform::MenuTemplate kMenus[] = {{7, kPopups}};
-constexpr platform::DialogTemplate kDialogs[] = {
-    {"ProbeDlg", "Probe", 100, 50, 7, kProbeControls}};
+constexpr platform::DialogTemplate kDialogs[] = {{"ProbeDlg", "Probe", 100, 50, 7, kProbeControls}};
 constexpr platform::StringResource kStrings[] = {{1, "one"}};
 const platform::ModuleResources kModule = {kDialogs, kStrings, kMenus, {}, {}};
 
@@ -114,10 +113,16 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"EndDialogZero", [](ProbeDlg& d) { d.EndDialog(0); }, 0},
         ResultCase{"EndDialogMinusOne", [](ProbeDlg& d) { d.EndDialog(-1); }, -1},
         ResultCase{"EndDialogSeven", [](ProbeDlg& d) { d.EndDialog(7); }, 7},
-        ResultCase{"EnterIsIdok", [](ProbeDlg& d) { QTest::keyClick(d.GetDlgItem(10), Qt::Key_Return); }, IDOK},
-        ResultCase{"EscIsIdcancel", [](ProbeDlg& d) { QTest::keyClick(d.GetDlgItem(10), Qt::Key_Escape); }, IDCANCEL},
+        ResultCase{"EnterIsIdok",
+                   [](ProbeDlg& d) { QTest::keyClick(d.GetDlgItem(10), Qt::Key_Return); }, IDOK},
+        ResultCase{"EscIsIdcancel",
+                   [](ProbeDlg& d) { QTest::keyClick(d.GetDlgItem(10), Qt::Key_Escape); },
+                   IDCANCEL},
         ResultCase{"CloseBoxIsIdcancel", [](ProbeDlg& d) { d.close(); }, IDCANCEL},
-        ResultCase{"AltF4IsACloseRequest", [](ProbeDlg& d) { QTest::keyClick(d.GetDlgItem(10), Qt::Key_F4, Qt::AltModifier); }, IDCANCEL},
+        ResultCase{
+            "AltF4IsACloseRequest",
+            [](ProbeDlg& d) { QTest::keyClick(d.GetDlgItem(10), Qt::Key_F4, Qt::AltModifier); },
+            IDCANCEL},
         ResultCase{"QtRejectIsIdcancel", [](ProbeDlg& d) { d.reject(); }, IDCANCEL},
         ResultCase{"QtAcceptIsIdok", [](ProbeDlg& d) { d.accept(); }, IDOK}),
     [](const ::testing::TestParamInfo<ResultCase>& row) { return std::string(row.param.name); });
@@ -153,8 +158,8 @@ TEST_F(PlatformTest, EditChangesArriveForTypingAndForSetText) {
         QTest::keyClicks(d.GetDlgItem(10), "ab");
         d.SetDlgItemText(10, "xyz");
         QTest::keyClick(d.GetDlgItem(10), Qt::Key_Backspace);
-        EXPECT_EQ(d.log, (std::vector<std::string>{"change:a", "change:ab", "change:xyz",
-                                                   "change:xy"}));
+        EXPECT_EQ(d.log,
+                  (std::vector<std::string>{"change:a", "change:ab", "change:xyz", "change:xy"}));
         d.EndDialog(0);
     });
 }
@@ -197,13 +202,16 @@ const QString kClef = QString::fromUtf8("\xF0\x9D\x84\x9E");  // outside the BMP
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DialogTextRead,
-    ::testing::Values(ReadCase{"Short", "12.5", 20, "12.5"},
-                      ReadCase{"Exactly19", QString(19, QLatin1Char('7')), 20, QString(19, QLatin1Char('7'))},
-                      ReadCase{"Cut25To19", QString(25, QLatin1Char('7')), 20, QString(19, QLatin1Char('7'))},
-                      ReadCase{"PairAcrossTheLimit", QString(18, QLatin1Char('1')) + kClef, 20, QString(18, QLatin1Char('1'))},
-                      ReadCase{"PairWithinTheLimit", QString(17, QLatin1Char('1')) + kClef + "9", 20, QString(17, QLatin1Char('1')) + kClef},
-                      ReadCase{"Umlaut", QString::fromUtf8("ä1"), 20, QString::fromUtf8("ä1")},
-                      ReadCase{"NoRoom", "5", 1, ""}),
+    ::testing::Values(
+        ReadCase{"Short", "12.5", 20, "12.5"},
+        ReadCase{"Exactly19", QString(19, QLatin1Char('7')), 20, QString(19, QLatin1Char('7'))},
+        ReadCase{"Cut25To19", QString(25, QLatin1Char('7')), 20, QString(19, QLatin1Char('7'))},
+        ReadCase{"PairAcrossTheLimit", QString(18, QLatin1Char('1')) + kClef, 20,
+                 QString(18, QLatin1Char('1'))},
+        ReadCase{"PairWithinTheLimit", QString(17, QLatin1Char('1')) + kClef + "9", 20,
+                 QString(17, QLatin1Char('1')) + kClef},
+        ReadCase{"Umlaut", QString::fromUtf8("ä1"), 20, QString::fromUtf8("ä1")},
+        ReadCase{"NoRoom", "5", 1, ""}),
     [](const ::testing::TestParamInfo<ReadCase>& row) { return std::string(row.param.name); });
 
 // --- Labels, buddies, layout -------------------------------------------------------
@@ -338,7 +346,8 @@ TEST(ProfileStore, ReadsBackWhatItWroteAndThatWriteFailuresAreReported) {
     EXPECT_EQ(app.WriteProfileString("Settings", "Language", "1"), FALSE);
     app.SetRegistryKey("Varlen-Soft");
     EXPECT_EQ(app.GetProfileString("Settings", "Language", "-1"), "-1");
-    EXPECT_FALSE(QFile::exists(dir.filePath("Varlen-Soft/probe.conf"))) << "reading creates nothing";
+    EXPECT_FALSE(QFile::exists(dir.filePath("Varlen-Soft/probe.conf")))
+        << "reading creates nothing";
     EXPECT_EQ(app.WriteProfileString("Settings", "Language", "1,2"), TRUE);
     EXPECT_EQ(app.GetProfileString("Settings", "Language", "-1"), "1,2");
     QFile file(dir.filePath("Varlen-Soft/probe.conf"));
@@ -399,8 +408,8 @@ class GuiProbe : public ::testing::TestWithParam<ProbeCase> {};
 
 TEST_P(GuiProbe, TellsWhetherThePlatformCanStartAndWhyNot) {
     const ProbeCase& c = GetParam();
-    ScopedEnv env{{"QT_QPA_PLATFORM", c.platform}, {"DISPLAY", c.display},
-                  {"XDG_SESSION_TYPE", nullptr}};
+    ScopedEnv env{
+        {"QT_QPA_PLATFORM", c.platform}, {"DISPLAY", c.display}, {"XDG_SESSION_TYPE", nullptr}};
     const GuiProbeResult result = ProbeGuiPlatform();
     EXPECT_EQ(result.ok, c.ok) << result.reason;
     EXPECT_NE(result.reason.find(c.reasonPart), std::string::npos) << result.reason;

@@ -27,7 +27,9 @@ std::string SettingsSandbox::FilePath() const {
     return QDir(m_dir.path()).filePath(QStringLiteral("Varlen-Soft/hygrovant.conf")).toStdString();
 }
 
-bool SettingsSandbox::FileExists() const { return QFile::exists(QString::fromStdString(FilePath())); }
+bool SettingsSandbox::FileExists() const {
+    return QFile::exists(QString::fromStdString(FilePath()));
+}
 
 std::string SettingsSandbox::ReadFile() const {
     QFile file(QString::fromStdString(FilePath()));
@@ -57,8 +59,10 @@ std::string SettingsSandbox::StoredValue(const std::string& name) const {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         const std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.front() == '[') inSection = line == "[Settings]";
-        else if (inSection && line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
+        if (!line.empty() && line.front() == '[')
+            inSection = line == "[Settings]";
+        else if (inSection && line.rfind(name + "=", 0) == 0)
+            return line.substr(name.size() + 1);
         start = end + 1;
     }
     return "<missing>";
@@ -103,7 +107,9 @@ std::unique_ptr<QObject> IfModal(std::function<bool(QWidget*)> match,
     return timer;
 }
 
-void ProcessPostedEvents() { QCoreApplication::sendPostedEvents(); }
+void ProcessPostedEvents() {
+    QCoreApplication::sendPostedEvents();
+}
 
 void StartModalWatchdog(int limitMs) {
     static QTimer* watchdog = nullptr;

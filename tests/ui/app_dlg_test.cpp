@@ -164,8 +164,8 @@ TEST_F(AppDlgTest, ALongInputIsCalculatedFromItsFirst19Characters) {
         QTest::keyClicks(field, QString::fromStdString(typed));
         EXPECT_EQ(field->text().toStdString(), typed);
         ExpectResults(d, "100.0", "60.0", typed.substr(0, 19), 0);
-        const psychro::ResultTexts whole = psychro::RunCalculationPass(
-            "100.0", "60.0", typed, psychro::TemperatureUnit::Celsius);
+        const psychro::ResultTexts whole =
+            psychro::RunCalculationPass("100.0", "60.0", typed, psychro::TemperatureUnit::Celsius);
         EXPECT_NE(FieldText(d, 108), whole[5].text) << "the whole text must not be used";
         d.SendClose();
     });

@@ -21,7 +21,9 @@ QRadioButton* Radio(CDialog& d, int id) {
 QPushButton* Button(CDialog& d, int id) {
     return d.findChild<QPushButton*>(QStringLiteral("button%1").arg(id));
 }
-void ClickRadio(CDialog& d, int id) { QTest::mouseClick(Radio(d, id), Qt::LeftButton); }
+void ClickRadio(CDialog& d, int id) {
+    QTest::mouseClick(Radio(d, id), Qt::LeftButton);
+}
 
 struct EndCase {
     const char* name;
@@ -52,52 +54,52 @@ TEST_P(LangDlgEnd, EndsWithZeroOrMinusOneAndSetsTheLanguageOnlyOnOk) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, LangDlgEnd,
-    ::testing::Values(
-        EndCase{"EnterAtOnce", [](CLangDlg& d) { QTest::keyClick(Button(d, 1), Qt::Key_Return); },
-                0, 0},
-        EndCase{"EnterInTheRadioButton",
-                [](CLangDlg& d) {
-                    ClickRadio(d, 101);
-                    QTest::keyClick(Radio(d, 101), Qt::Key_Return);
-                },
-                0, 1},
-        EndCase{"EnglishThenOk",
-                [](CLangDlg& d) {
-                    ClickRadio(d, 101);
-                    QTest::mouseClick(Button(d, 1), Qt::LeftButton);
-                },
-                0, 1},
-        EndCase{"EnglishThenCancel",
-                [](CLangDlg& d) {
-                    ClickRadio(d, 101);
-                    QTest::mouseClick(Button(d, 2), Qt::LeftButton);
-                },
-                -1, 0},
-        EndCase{"EnglishThenEsc",
-                [](CLangDlg& d) {
-                    ClickRadio(d, 101);
-                    QTest::keyClick(Radio(d, 101), Qt::Key_Escape);
-                },
-                -1, 0},
-        EndCase{"EnglishThenCloseBox",
-                [](CLangDlg& d) {
-                    ClickRadio(d, 101);
-                    d.close();
-                },
-                -1, 0},
-        EndCase{"EnglishThenAltF4",
-                [](CLangDlg& d) {
-                    ClickRadio(d, 101);
-                    QTest::keyClick(Button(d, 1), Qt::Key_F4, Qt::AltModifier);
-                },
-                -1, 0},
-        EndCase{"QtRejectIsCancel", [](CLangDlg& d) { d.reject(); }, -1, 0},
-        EndCase{"EnterOnFocusedCancel",
-                [](CLangDlg& d) {
-                    Button(d, 2)->setFocus();
-                    QTest::keyClick(Button(d, 2), Qt::Key_Return);
-                },
-                -1, 0}),
+    ::testing::Values(EndCase{"EnterAtOnce",
+                              [](CLangDlg& d) { QTest::keyClick(Button(d, 1), Qt::Key_Return); }, 0,
+                              0},
+                      EndCase{"EnterInTheRadioButton",
+                              [](CLangDlg& d) {
+                                  ClickRadio(d, 101);
+                                  QTest::keyClick(Radio(d, 101), Qt::Key_Return);
+                              },
+                              0, 1},
+                      EndCase{"EnglishThenOk",
+                              [](CLangDlg& d) {
+                                  ClickRadio(d, 101);
+                                  QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+                              },
+                              0, 1},
+                      EndCase{"EnglishThenCancel",
+                              [](CLangDlg& d) {
+                                  ClickRadio(d, 101);
+                                  QTest::mouseClick(Button(d, 2), Qt::LeftButton);
+                              },
+                              -1, 0},
+                      EndCase{"EnglishThenEsc",
+                              [](CLangDlg& d) {
+                                  ClickRadio(d, 101);
+                                  QTest::keyClick(Radio(d, 101), Qt::Key_Escape);
+                              },
+                              -1, 0},
+                      EndCase{"EnglishThenCloseBox",
+                              [](CLangDlg& d) {
+                                  ClickRadio(d, 101);
+                                  d.close();
+                              },
+                              -1, 0},
+                      EndCase{"EnglishThenAltF4",
+                              [](CLangDlg& d) {
+                                  ClickRadio(d, 101);
+                                  QTest::keyClick(Button(d, 1), Qt::Key_F4, Qt::AltModifier);
+                              },
+                              -1, 0},
+                      EndCase{"QtRejectIsCancel", [](CLangDlg& d) { d.reject(); }, -1, 0},
+                      EndCase{"EnterOnFocusedCancel",
+                              [](CLangDlg& d) {
+                                  Button(d, 2)->setFocus();
+                                  QTest::keyClick(Button(d, 2), Qt::Key_Return);
+                              },
+                              -1, 0}),
     [](const ::testing::TestParamInfo<EndCase>& row) { return std::string(row.param.name); });
 
 TEST(LangDlg, PreselectsTheCurrentLanguageAndNoneForAnUnknownOne) {

@@ -69,8 +69,7 @@ TEST_P(LoadSettingsTest, TakesTheLeadingNumberOfTheExactStoredText) {
 INSTANTIATE_TEST_SUITE_P(
     StoredTexts, LoadSettingsTest,
     ::testing::Values(
-        LoadCase{"NoFile", nullptr, 0, 0, true},
-        LoadCase{"NoValues", "[Settings]\n", 0, 0, true},
+        LoadCase{"NoFile", nullptr, 0, 0, true}, LoadCase{"NoValues", "[Settings]\n", 0, 0, true},
         LoadCase{"LanguageMinus5", "[Settings]\nLanguage=-5\nUnit=1\n", 0, 1, true},
         LoadCase{"LanguageEmpty", "[Settings]\nLanguage=\n", 0, 0, false},
         LoadCase{"LanguageLetters", "[Settings]\nLanguage=abc\n", 0, 0, false},
@@ -97,12 +96,12 @@ TEST_F(SaveSettingsTest, WritesBothValuesAsDecimalTextWhateverTheyHold) {
         int language, unit;
         const char* text;
     };
-    for (const Row& row : {Row{0, 0, "[Settings]\nLanguage=0\nUnit=0\n"},
-                           Row{1, 2, "[Settings]\nLanguage=1\nUnit=2\n"},
-                           Row{3, 7, "[Settings]\nLanguage=3\nUnit=7\n"},
-                           Row{-5, -50, "[Settings]\nLanguage=-5\nUnit=-50\n"},
-                           Row{INT_MIN, INT_MAX,
-                               "[Settings]\nLanguage=-2147483648\nUnit=2147483647\n"}}) {
+    for (const Row& row :
+         {Row{0, 0, "[Settings]\nLanguage=0\nUnit=0\n"},
+          Row{1, 2, "[Settings]\nLanguage=1\nUnit=2\n"},
+          Row{3, 7, "[Settings]\nLanguage=3\nUnit=7\n"},
+          Row{-5, -50, "[Settings]\nLanguage=-5\nUnit=-50\n"},
+          Row{INT_MIN, INT_MAX, "[Settings]\nLanguage=-2147483648\nUnit=2147483647\n"}}) {
         g_language = row.language;
         g_unit = row.unit;
         CAppDlg dialog;
@@ -143,25 +142,32 @@ TEST_P(ParseStoredIntegerTest, ReadsLikeAtoiAndSaturates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseStoredIntegerTest,
-    ::testing::Values(
-        IntegerCase{"Empty", "", 0}, IntegerCase{"Zero", "0", 0}, IntegerCase{"One", "1", 1},
-        IntegerCase{"MinusOne", "-1", -1}, IntegerCase{"Plus", "+5", 5},
-        IntegerCase{"MinusZero", "-0", 0}, IntegerCase{"LeadingBlank", " 1", 1},
-        IntegerCase{"LeadingWhiteSpace", "\t\n\v\f\r 7", 7},
-        IntegerCase{"TrailingLetters", "1abc", 1}, IntegerCase{"Letters", "abc", 0},
-        IntegerCase{"Comma", "1,2", 1}, IntegerCase{"Quoted", "\"1\"", 0},
-        IntegerCase{"SignThenBlank", "- 1", 0}, IntegerCase{"TwoSigns", "--1", 0},
-        IntegerCase{"LeadingZeros", "007", 7},
-        IntegerCase{"IntMax", "2147483647", INT_MAX},
-        IntegerCase{"AboveIntMax", "2147483648", INT_MAX},
-        IntegerCase{"IntMin", "-2147483648", INT_MIN},
-        IntegerCase{"BelowIntMin", "-2147483649", INT_MIN},
-        IntegerCase{"ManyDigits", std::string(600, '9'), INT_MAX},
-        IntegerCase{"ManyNegativeDigits", "-" + std::string(600, '9'), INT_MIN},
-        IntegerCase{"NumberWithinTheCopy", std::string(510, ' ') + "5", 5},
-        IntegerCase{"NumberBeyondTheCopy", std::string(511, ' ') + "5", 0},
-        IntegerCase{"ZeroByteEndsTheText", std::string("1\0" "2", 3), 1},
-        IntegerCase{"NonAsciiWhiteSpace", "\xC2\xA0" "1", 0}),
+    ::testing::Values(IntegerCase{"Empty", "", 0}, IntegerCase{"Zero", "0", 0},
+                      IntegerCase{"One", "1", 1}, IntegerCase{"MinusOne", "-1", -1},
+                      IntegerCase{"Plus", "+5", 5}, IntegerCase{"MinusZero", "-0", 0},
+                      IntegerCase{"LeadingBlank", " 1", 1},
+                      IntegerCase{"LeadingWhiteSpace", "\t\n\v\f\r 7", 7},
+                      IntegerCase{"TrailingLetters", "1abc", 1}, IntegerCase{"Letters", "abc", 0},
+                      IntegerCase{"Comma", "1,2", 1}, IntegerCase{"Quoted", "\"1\"", 0},
+                      IntegerCase{"SignThenBlank", "- 1", 0}, IntegerCase{"TwoSigns", "--1", 0},
+                      IntegerCase{"LeadingZeros", "007", 7},
+                      IntegerCase{"IntMax", "2147483647", INT_MAX},
+                      IntegerCase{"AboveIntMax", "2147483648", INT_MAX},
+                      IntegerCase{"IntMin", "-2147483648", INT_MIN},
+                      IntegerCase{"BelowIntMin", "-2147483649", INT_MIN},
+                      IntegerCase{"ManyDigits", std::string(600, '9'), INT_MAX},
+                      IntegerCase{"ManyNegativeDigits", "-" + std::string(600, '9'), INT_MIN},
+                      IntegerCase{"NumberWithinTheCopy", std::string(510, ' ') + "5", 5},
+                      IntegerCase{"NumberBeyondTheCopy", std::string(511, ' ') + "5", 0},
+                      IntegerCase{"ZeroByteEndsTheText",
+                                  std::string("1\0"
+                                              "2",
+                                              3),
+                                  1},
+                      IntegerCase{"NonAsciiWhiteSpace",
+                                  "\xC2\xA0"
+                                  "1",
+                                  0}),
     [](const ::testing::TestParamInfo<IntegerCase>& row) { return std::string(row.param.name); });
 
 // --- LocalizedString ------------------------------------------------------------------
@@ -196,8 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"EnglishDewKelvin", 1, 1020, "Dew point [Kelvin]"},
                       TextCase{"OtherLanguageIsEnglish", 2, 1007, "Air-pressure [hPa]"},
                       TextCase{"NegativeLanguageIsEnglish", -1, 1014, "Relative humidity [%]"},
-                      TextCase{"MissingId", 0, 999, ""},
-                      TextCase{"MissingEnglishId", 1, 1021, ""}),
+                      TextCase{"MissingId", 0, 999, ""}, TextCase{"MissingEnglishId", 1, 1021, ""}),
     [](const ::testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
 
 TEST(LocalizedString, EveryCallSharesOneBuffer) {
