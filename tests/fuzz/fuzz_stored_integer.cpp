@@ -1,0 +1,59 @@
+// Arbitrary bytes through the settings conversions: the number of a stored
+// text must be what strtoll gives for the first 511 bytes, clamped to the int
+// range; and the program's two stored values must read back unchanged after
+// the settings file writer has saved what the reader found.
+#include <QBuffer>
+#include <QByteArray>
+
+#include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "profile_format.h"
+#include "stored_integer.h"
+
+namespace {
+
+void CheckInteger(std::string_view text) {
+    std::string copy(text.substr(0, 511));
+    long long reference = std::strtoll(copy.c_str(), nullptr, 10);  // stops at a NUL byte
+    if (reference > INT_MAX) reference = INT_MAX;
+    if (reference < INT_MIN) reference = INT_MIN;
+    if (ParseStoredInteger(text) != reference) __builtin_trap();
+}
+
+void CheckProfileRoundTrip(const QByteArray& bytes) {
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    QSettings::SettingsMap first;
+    if (!ReadProfileText(in, first)) return;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    if (!WriteProfileText(out, first)) __builtin_trap();
+    QBuffer again;
+    again.setData(out.data());
+    again.open(QIODevice::ReadOnly);
+    QSettings::SettingsMap second;
+    if (!ReadProfileText(again, second)) __builtin_trap();
+    // The program's own values read back exactly, whatever else the file
+    // holds; other keys must at least not multiply.
+    for (const char* key : {"Settings/Language", "Settings/Unit"}) {
+        if (first.value(QString::fromLatin1(key)) != second.value(QString::fromLatin1(key)))
+            __builtin_trap();
+    }
+    if (second.size() > first.size()) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckInteger(text);
+    CheckProfileRoundTrip(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    return 0;
+}
