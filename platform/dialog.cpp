@@ -107,6 +107,8 @@ void CDialog::EndDialog(int result) {
 
 bool CDialog::CreateFromTemplate(const platform::DialogTemplate& dialogTemplate) {
     m_template = &dialogTemplate;
+    if (dialogTemplate.style & platform::kDialogMinimizeBox)
+        setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);

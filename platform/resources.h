@@ -41,12 +41,20 @@ struct ControlTemplate {
     unsigned style;
 };
 
+// Style bits of a dialog. Every dialog has a caption, a system menu and a
+// fixed size (no sizing border, no maximise box).
+enum DialogStyle : unsigned {
+    kDialogStyleNone = 0,
+    kDialogMinimizeBox = 1u << 0,
+};
+
 struct DialogTemplate {
     const char* name;  // compared without regard to case
     const char* caption;
     int w, h;                                   // client size in dialog units
     int menuId;                                 // 0 for none
     std::span<const ControlTemplate> controls;  // creation order = tab order
+    unsigned style = kDialogStyleNone;
 };
 
 struct StringResource {

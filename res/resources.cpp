@@ -69,8 +69,9 @@ constexpr ControlTemplate kLangDlgControls[] = {
 };
 
 constexpr platform::DialogTemplate kDialogs[] = {
-    {"APPDLG", "Hygrovant", 337, 171, IDR_MENU_GERMAN, kAppDlgControls},
-    {"LANGDLG", "Sprache / Language", 229, 79, 0, kLangDlgControls},
+    {"APPDLG", "Hygrovant", 337, 171, IDR_MENU_GERMAN, kAppDlgControls,
+     platform::kDialogMinimizeBox},
+    {"LANGDLG", "Sprache / Language", 229, 79, 0, kLangDlgControls, platform::kDialogStyleNone},
 };
 
 constexpr platform::StringResource kStrings[] = {
