@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "browser_path.h"
 #include "calculation_pass.h"
+#include "contact_links.h"
 #include "globals.h"
 #include "hygrovant_resources.h"
 #include "lang_dlg.h"
 #include "localized_string.h"
+#include "shell.h"
 #include "stored_integer.h"
 #include "win_app.h"
 
@@ -194,6 +197,15 @@ void CAppDlg::SaveSettings() {
                             std::to_string(g_unit).c_str());
 }
 
-void CAppDlg::OnMailLink() {}
+void CAppDlg::OnMailLink() {
+    // The result is not examined: the window reports no failure.
+    CurrentShell().OpenTarget(std::string(kMailTarget));
+}
 
-void CAppDlg::OnWebLink() {}
+void CAppDlg::OnWebLink() {
+    const std::string address(WebAddressForLanguage(g_language));
+    const std::string browser = GetBrowserPath();
+    // An empty browser path still makes the request, which then fails
+    // silently.
+    CurrentShell().StartProgram(browser, address);
+}

@@ -366,35 +366,7 @@ TEST(ProfileStore, ReadsBackWhatItWroteAndThatWriteFailuresAreReported) {
 
 // --- Start-up check -------------------------------------------------------------------------
 
-// Sets environment variables for one scope and restores them.
-class ScopedEnv {
-public:
-    ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> values) {
-        for (auto [name, value] : values) {
-            m_saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
-            if (value)
-                qputenv(name, value);
-            else
-                qunsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        for (const auto& saved : m_saved) {
-            if (saved.set)
-                qputenv(saved.name, saved.value);
-            else
-                qunsetenv(saved.name);
-        }
-    }
-
-private:
-    struct Saved {
-        const char* name;
-        bool set;
-        QByteArray value;
-    };
-    std::vector<Saved> m_saved;
-};
+using testsupport::ScopedEnv;
 
 struct ProbeCase {
     const char* name;

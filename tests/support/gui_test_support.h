@@ -3,11 +3,14 @@
 // watchdog that ends modal dialogs nobody expected.
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "win_app.h"
 
@@ -64,6 +67,24 @@ std::unique_ptr<QObject> IfModal(std::function<void(Dialog&)> body) {
     return IfModal([](QWidget* w) { return dynamic_cast<Dialog*>(w) != nullptr; },
                    [body](QWidget* w) { body(*dynamic_cast<Dialog*>(w)); });
 }
+
+// Sets environment variables (nullptr: unsets) for one scope and restores
+// them afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> values);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    struct Saved {
+        const char* name;
+        bool set;
+        QByteArray value;
+    };
+    std::vector<Saved> m_saved;
+};
 
 // Processes the events posted so far (one turn of the event loop).
 void ProcessPostedEvents();
