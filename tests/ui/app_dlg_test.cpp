@@ -467,6 +467,17 @@ TEST_F(AppDlgTest, MenuMnemonicsOpenTheMenusAndShortcutTextBindsNoKey) {
         const QList<QAction*> tops = d.GetMenu()->actions();
         ASSERT_EQ(tops.size(), 3);
         EXPECT_EQ(QKeySequence::mnemonic(tops[1]->text()), QKeySequence(Qt::ALT | Qt::Key_U));
+        // Alt+U opens the unit menu; K then chooses Kelvin.
+        QApplication::setActiveWindow(&d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QTest::keyClick(Field(d, 100), Qt::Key_U, Qt::AltModifier);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup, tops[1]->menu());
+        QTest::keyClick(popup, Qt::Key_K);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(g_unit, 2);
+        EXPECT_EQ(LabelText(d, 60), "T [Kelvin]");
         d.SendClose();
     });
 }
