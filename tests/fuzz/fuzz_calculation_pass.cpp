@@ -4,8 +4,8 @@
 // well-formed texts.
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -28,8 +28,7 @@ bool HasReference(const std::string& text) {
     if (i >= text.size()) return true;
     const char c = text[i];
     if (c == 'i' || c == 'I' || c == 'n' || c == 'N') return false;
-    if (c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X'))
-        return false;
+    if (c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) return false;
     return true;
 }
 

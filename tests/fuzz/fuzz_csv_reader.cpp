@@ -48,8 +48,9 @@ struct Record {
     bool operator==(const Record&) const = default;
 };
 
-std::vector<Record> ReadAll(std::string_view data, const std::vector<std::size_t>& pieces, char delimiter,
-                            std::size_t maxRecordBytes, std::string* firstLine = nullptr) {
+std::vector<Record> ReadAll(std::string_view data, const std::vector<std::size_t>& pieces,
+                            char delimiter, std::size_t maxRecordBytes,
+                            std::string* firstLine = nullptr) {
     PieceSource source(data, pieces);
     CsvReader reader(source, maxRecordBytes, pieces.empty() ? std::size_t{1} << 16 : 7);
     const std::string_view peek = reader.PeekFirstLine();
