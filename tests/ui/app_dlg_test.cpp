@@ -470,6 +470,8 @@ TEST_F(AppDlgTest, MenuMnemonicsOpenTheMenusAndShortcutTextBindsNoKey) {
         // Alt+U opens the unit menu; K then chooses Kelvin.
         QApplication::setActiveWindow(&d);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        Field(d, 100)->setFocus();
+        QCoreApplication::processEvents();
         QTest::keyClick(Field(d, 100), Qt::Key_U, Qt::AltModifier);
         QWidget* popup = QApplication::activePopupWidget();
         ASSERT_NE(popup, nullptr);
