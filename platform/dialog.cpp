@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -95,6 +96,16 @@ int CDialog::DoModal() {
         }
     }
     if (m_ended) return m_result;
+    // A template at 0,0 is centred: on its owner when the owner is on screen,
+    // else on the screen (an owner that is not shown yet has no place).
+    if (!parentWidget() || !parentWidget()->isVisible()) {
+        adjustSize();
+        if (QScreen* target = screen()) {
+            QRect frame(QPoint(0, 0), size());
+            frame.moveCenter(target->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
     exec();
     return m_result;
 }

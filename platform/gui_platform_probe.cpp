@@ -1,9 +1,11 @@
 #include "gui_platform_probe.h"
 
+#if !defined(_WIN32)
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <QByteArray>
 #include <QDir>
@@ -13,6 +15,11 @@
 #include <QStringList>
 #include <cstring>
 
+#if defined(_WIN32)
+// The Windows desktop is always there for a program that runs at all.
+std::vector<std::string> CandidatePlatforms() { return {"windows"}; }
+GuiProbeResult ProbeGuiPlatform() { return {true, {}}; }
+#else
 namespace {
 std::string Env(const char* name) {
     const QByteArray value = qgetenv(name);
@@ -126,3 +133,4 @@ GuiProbeResult ProbeGuiPlatform() {
     }
     return last;
 }
+#endif
