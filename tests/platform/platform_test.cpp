@@ -335,8 +335,29 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileCase{"Comment", "[Settings]\n;Unit=2\n", "Settings/Unit", nullptr},
         ProfileCase{"NoEquals", "[Settings]\nUnit\n", "Settings/Unit", nullptr},
         ProfileCase{"OtherSection", "[Other]\nUnit=2\n", "Settings/Unit", nullptr},
-        ProfileCase{"Utf8", "[Settings]\nUnit=\xC3\xA4\n", "Settings/Unit", "\xC3\xA4"}),
+        ProfileCase{"Utf8", "[Settings]\nUnit=\xC3\xA4\n", "Settings/Unit", "\xC3\xA4"},
+        ProfileCase{"ByteOrderMark", "\xEF\xBB\xBF[Settings]\nUnit=2\n", "Settings/Unit", "2"},
+        ProfileCase{"ValueEndingInCarriageReturn", "[Settings]\nUnit=2\r\r\n", "Settings/Unit",
+                    "2\r"},
+        ProfileCase{"EmptyPathParts", "[Settings/]\n/Unit=2\n", "Settings/Unit", "2"}),
     [](const ::testing::TestParamInfo<ProfileCase>& row) { return std::string(row.param.name); });
+
+TEST(ProfileFormatRoundTrip, WhatTheWriterWritesReadsBackAsTheSameValues) {
+    QSettings::SettingsMap written;
+    written.insert("Settings/Language", QString("1,2"));
+    written.insert("Settings/Unit", QString("2\r"));
+    written.insert("Other/Note", QString(" \"quoted\" "));
+    written.insert("TopLevel", QString("x"));
+    QBuffer out;
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(WriteProfileText(out, written));
+    QBuffer in;
+    in.setData(out.data());
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QSettings::SettingsMap read;
+    ASSERT_TRUE(ReadProfileText(in, read));
+    EXPECT_EQ(read, written) << out.data().toStdString();
+}
 
 TEST(ProfileStore, ReadsBackWhatItWroteAndThatWriteFailuresAreReported) {
     QTemporaryDir dir;
