@@ -40,13 +40,15 @@ void Measure(CAppDlg& dialog) {
         }
         typed.push_back(static_cast<double>(timer.nsecsElapsed()) / kPerBatch / 1000.0);
         timer.restart();
-        for (int i = 0; i < kPerBatch; ++i) dialog.Recalculate();
+        for (int i = 0; i < kPerBatch; ++i)
+            field->setText(i % 2 ? QStringLiteral("20.5") : QStringLiteral("21.5"));
         recalculated.push_back(static_cast<double>(timer.nsecsElapsed()) / kPerBatch / 1000.0);
     }
     std::printf("keystroke (key event + pass + 11 fields): median %.1f us over %d batches of %d\n",
                 Median(typed), kBatches, kPerBatch);
-    std::printf("Recalculate alone (read 3 fields, pass, write 11): median %.1f us\n",
-                Median(recalculated));
+    std::printf(
+        "new text set in the field (change notification, pass, 11 fields): median %.1f us\n",
+        Median(recalculated));
     dialog.EndDialog(-1);
 }
 }  // namespace
