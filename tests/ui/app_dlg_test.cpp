@@ -111,6 +111,52 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"Kelvin", "2", 2, nullptr, "-23.58837", "nan", "T [Kelvin]"}),
     [](const ::testing::TestParamInfo<StartCase>& row) { return std::string(row.param.name); });
 
+// Records what the window holds at the moment it is first shown.
+class FirstShowProbe : public QObject {
+public:
+    explicit FirstShowProbe(CAppDlg& dialog) : m_dialog(dialog) { dialog.installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_dialog && event->type() == QEvent::Show && !shown) {
+            shown = true;
+            title = m_dialog.windowTitle().toStdString();
+            menu = uitest::MenuTitles(m_dialog);
+            label60 = LabelText(m_dialog, 60);
+            label62 = LabelText(m_dialog, 62);
+            label63 = LabelText(m_dialog, 63);
+            field103 = FieldText(m_dialog, 103);
+            unitChecked =
+                Checked(m_dialog, 200) || Checked(m_dialog, 201) || Checked(m_dialog, 202);
+            armed = g_pMainDlg == &m_dialog;
+        }
+        return false;
+    }
+    bool shown = false, unitChecked = true, armed = false;
+    std::string title, menu, label60, label62, label63, field103;
+
+private:
+    CAppDlg& m_dialog;
+};
+
+TEST_F(AppDlgTest, TitleMenuInputsAndResultsPrecedeTheWindowLabelsFollowThePostedCommand) {
+    m_sandbox.WriteSettings("1", "0");
+    CAppDlg dialog;
+    FirstShowProbe probe(dialog);
+    Run(dialog, [&](CAppDlg& d) {
+        EXPECT_EQ(LabelText(d, 62), "Air-pressure [hPa]");
+        d.SendClose();
+    });
+    ASSERT_TRUE(probe.shown);
+    EXPECT_EQ(probe.title, "Hygrovant");
+    EXPECT_EQ(probe.menu, "&File|&Unit|&Language|");
+    EXPECT_EQ(probe.field103, "138.5055000");
+    EXPECT_TRUE(probe.armed);
+    // The template texts are still there: the unit command has not run yet.
+    EXPECT_EQ(probe.label60, "T");
+    EXPECT_EQ(probe.label62, "Luftdruck hPa");
+    EXPECT_EQ(probe.label63, "");
+    EXPECT_FALSE(probe.unitChecked);
+}
+
 // --- Typing ----------------------------------------------------------------
 
 struct TypingCase {
