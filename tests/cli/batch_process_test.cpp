@@ -249,6 +249,32 @@ TEST_F(BatchFiles, KilledRunLeavesNoFileUnderTheTargetName) {
     EXPECT_EQ(Entries(), std::set<std::string>{});
 }
 
+TEST_F(BatchFiles, HardKilledRunLeavesNothingUnderTheTargetName) {
+    // SIGKILL cannot be caught: a temporary file may stay behind, but the
+    // target name never holds a partial output.
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const std::string out = Path("out.csv");
+        const std::string in = Path("pipe");
+        ::execl(kCalc.c_str(), kCalc.c_str(), "-o", out.c_str(), in.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    {
+        std::ofstream pipe(Path("pipe"), std::ios::binary);
+        for (int i = 0; i < 200000; ++i) pipe << "30,20,1013\n";
+        pipe.flush();
+        ::kill(pid, SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    ::unlink(Path("pipe").c_str());
+    EXPECT_EQ(Entries().count("out.csv"), 0u);
+}
+
 TEST_F(BatchFiles, MegabyteLineAndStdinDash) {
     std::string input = "1,2,3," + std::string(1000000, 'x') + "\n30,20,1013\n";
     const auto r = RunProcess(kCalc, {"-"}, input);
