@@ -223,8 +223,13 @@ TEST_F(BatchFiles, RunFailingMidwayLeavesTheTargetAsItWas) {
     EXPECT_EQ(Read("kept.csv"), "old contents\n");
 }
 
-TEST_F(BatchFiles, KilledRunLeavesNoFileUnderTheTargetName) {
-    // A never-ending input: the run is stopped with SIGTERM while it writes.
+// A run stopped while it writes, from a never-ending input. SIGTERM lets it
+// remove its temporary file; SIGKILL cannot be caught, so a temporary file
+// may stay behind, but the target name never holds a partial output.
+class KilledRun : public BatchFiles, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KilledRun, LeavesNoFileUnderTheTargetName) {
+    const int signal = GetParam();
     ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
@@ -240,40 +245,23 @@ TEST_F(BatchFiles, KilledRunLeavesNoFileUnderTheTargetName) {
         for (int i = 0; i < 200000; ++i) pipe << "30,20,1013\n";
         pipe.flush();
         // The calculator now has a temporary file; stop it before the end.
-        ::kill(pid, SIGTERM);
+        ::kill(pid, signal);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) || WIFSIGNALED(status));
     ::unlink(Path("pipe").c_str());
-    EXPECT_EQ(Entries(), std::set<std::string>{});
+    if (signal == SIGKILL) {
+        EXPECT_EQ(Entries().count("out.csv"), 0u);
+    } else {
+        EXPECT_EQ(Entries(), std::set<std::string>{});
+    }
 }
 
-TEST_F(BatchFiles, HardKilledRunLeavesNothingUnderTheTargetName) {
-    // SIGKILL cannot be caught: a temporary file may stay behind, but the
-    // target name never holds a partial output.
-    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        const std::string out = Path("out.csv");
-        const std::string in = Path("pipe");
-        ::execl(kCalc.c_str(), kCalc.c_str(), "-o", out.c_str(), in.c_str(),
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    {
-        std::ofstream pipe(Path("pipe"), std::ios::binary);
-        for (int i = 0; i < 200000; ++i) pipe << "30,20,1013\n";
-        pipe.flush();
-        ::kill(pid, SIGKILL);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    ::unlink(Path("pipe").c_str());
-    EXPECT_EQ(Entries().count("out.csv"), 0u);
-}
+INSTANTIATE_TEST_SUITE_P(Signals, KilledRun, ::testing::Values(SIGTERM, SIGKILL),
+                         [](const auto& row) {
+                             return std::string(row.param == SIGKILL ? "Kill" : "Term");
+                         });
 
 TEST_F(BatchFiles, MegabyteLineAndStdinDash) {
     std::string input = "1,2,3," + std::string(1000000, 'x') + "\n30,20,1013\n";
