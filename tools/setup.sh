@@ -8,15 +8,21 @@ mode="${1:-run}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
-packages=(
+# What building and running the program needs.
+build_packages=(
   g++ cmake make pkg-config
   qt6-base-dev libgl-dev
+  fonts-dejavu-core xdg-utils
+)
+# What the tests need in addition: GoogleTest and Google Benchmark, the German
+# locale, the desktop-file, metainfo and man-page checkers, the Debian package
+# tools and a Windows resource compiler for the Windows resources.
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  locales fonts-dejavu-core
-  xvfb xauth xdg-utils
-  desktop-file-utils appstream dpkg-dev file
-  groff-base x11-utils binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  locales xvfb xauth x11-utils
+  desktop-file-utils appstream dpkg-dev file groff-base
+  binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
 )
 
 sudo_cmd=()
@@ -26,7 +32,7 @@ fi
 
 install_missing() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -36,8 +42,11 @@ install_missing() {
     "${sudo_cmd[@]}" apt-get update
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
   fi
-  # The locale tests need a German locale, in which the C library writes
-  # decimal commas.
+}
+
+# The locale tests need a German locale, in which the C library writes
+# decimal commas.
+make_german_locale() {
   if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
   fi
@@ -45,10 +54,11 @@ install_missing() {
 
 case "$mode" in
   deps)
-    install_missing
+    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    make_german_locale
     ;;
   run)
-    install_missing
+    install_missing "${build_packages[@]}"
     cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DHYGROVANT_BUILD_TESTS=OFF \
       -DHYGROVANT_BUILD_BENCH=OFF
     cmake --build "$root/build" -j "$jobs"
@@ -58,7 +68,8 @@ case "$mode" in
     exec "$root/build/cli/hygrovant-calc" 100.0 60.0 1013.246
     ;;
   test)
-    install_missing
+    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    make_german_locale
     cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DHYGROVANT_SANITIZE=ON -DHYGROVANT_WERROR=ON
     cmake --build "$root/build-asan" -j "$jobs"
