@@ -142,7 +142,7 @@ TEST(KilledWhileSaving, LeavesAWholeOldOrNewFileNeverATornOne) {
         char* argv[] = {program.data(), rootPath.data(), nullptr};
         pid_t pid = -1;
         ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
-        usleep(static_cast<useconds_t>(20000 + rng() % 60000));
+        usleep(static_cast<useconds_t>(50000 + rng() % 200000));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);

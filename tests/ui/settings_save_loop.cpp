@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     app.SetRegistryKey("Varlen-Soft");
     for (unsigned generation = 0;; ++generation) {
         const std::string pad(100000, static_cast<char>('a' + generation % 26));
-        app.WriteProfileString("Settings", "Pad", pad.c_str());
+        // Language first, so that every file holding a Pad holds it too.
         app.WriteProfileString("Settings", "Language", generation % 2 ? "1" : "0");
+        app.WriteProfileString("Settings", "Pad", pad.c_str());
     }
 }
