@@ -105,6 +105,19 @@ BOOL CWinApp::ProcessMessageFilter(int, MSG*) {
     return FALSE;
 }
 
+namespace {
+// The store of the profile functions: the registry on Windows (with QSettings'
+// native format values are plain REG_SZ texts), elsewhere our settings file
+// that keeps every value's text exactly as written.
+QSettings::Format ProfileStoreFormat() {
+#ifdef Q_OS_WIN
+    return QSettings::NativeFormat;
+#else
+    return ProfileFormat();
+#endif
+}
+}  // namespace
+
 void CWinApp::SetRegistryKey(const char* company) {
     m_registryKey = company ? company : "";
 }
@@ -115,7 +128,7 @@ std::string CWinApp::GetProfileString(const char* section, const char* entry,
                                       const char* defaultText) const {
     const std::string fallback = defaultText ? defaultText : "";
     if (m_registryKey.empty() || !section || !entry) return fallback;
-    QSettings settings(ProfileFormat(), QSettings::UserScope, QString::fromStdString(m_registryKey),
+    QSettings settings(ProfileStoreFormat(), QSettings::UserScope, QString::fromStdString(m_registryKey),
                        QString::fromStdString(m_appName));
     settings.setFallbacksEnabled(false);
     const QVariant value =
@@ -126,7 +139,7 @@ std::string CWinApp::GetProfileString(const char* section, const char* entry,
 
 BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
     if (m_registryKey.empty() || !section || !entry) return FALSE;
-    QSettings settings(ProfileFormat(), QSettings::UserScope, QString::fromStdString(m_registryKey),
+    QSettings settings(ProfileStoreFormat(), QSettings::UserScope, QString::fromStdString(m_registryKey),
                        QString::fromStdString(m_appName));
     settings.setFallbacksEnabled(false);
     settings.setAtomicSyncRequired(true);
@@ -152,6 +165,8 @@ bool AfxOleInit() {
         g_previousHandler = qInstallMessageHandler(StartupMessageHandler);
         platform.application = std::make_unique<QApplication>(platform.argc, platform.argv);
         qInstallMessageHandler(g_previousHandler);
+        // Lets Wayland desktops match the window to its menu entry.
+        QGuiApplication::setDesktopFileName(QStringLiteral("de.varlensoft.Hygrovant"));
     } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         platform.error = "the application runs without a GUI";
         return false;
