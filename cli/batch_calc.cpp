@@ -401,10 +401,10 @@ std::string QuotedKey(std::string_view key) {
 // error (an unknown column).
 bool PrepareFile(FileContext& ctx, const CsvBatch& first, bool& hasHeader, std::string& error) {
     const BatchOptions& o = *ctx.options;
-    const std::string* specs[3] = {&o.dryColumn, &o.wetColumn, &o.pressureColumn};
+    const std::string* wantedColumns[3] = {&o.dryColumn, &o.wetColumn, &o.pressureColumn};
     bool byName = false;
     for (int k = 0; k < 3; ++k) {
-        if (!specs[k]->empty() && !AllDigits(*specs[k])) byName = true;
+        if (!wantedColumns[k]->empty() && !AllDigits(*wantedColumns[k])) byName = true;
     }
     const CsvRecord& rec = first.records.front();
     hasHeader = o.header == HeaderMode::Present;
@@ -432,28 +432,28 @@ bool PrepareFile(FileContext& ctx, const CsvBatch& first, bool& hasHeader, std::
             ctx.names.emplace_back(first.Field(rec.firstField + f));
     }
     for (int k = 0; k < 3; ++k) {
-        const std::string& spec = *specs[k];
+        const std::string& wanted = *wantedColumns[k];
         if (k == 2 && o.pressureValue) {
             ctx.columns[k] = -1;
-        } else if (spec.empty()) {
+        } else if (wanted.empty()) {
             ctx.columns[k] = k;
-        } else if (AllDigits(spec)) {
-            const unsigned long n = spec.size() > 9 ? 0 : std::stoul(spec);
+        } else if (AllDigits(wanted)) {
+            const unsigned long n = wanted.size() > 9 ? 0 : std::stoul(wanted);
             if (n == 0) {
-                error = "column number '" + spec + "' is not 1 or more";
+                error = "column number '" + wanted + "' is not 1 or more";
                 return false;
             }
             ctx.columns[k] = static_cast<int>(n - 1);
         } else {
             int found = -1;
             for (std::size_t f = 0; f < ctx.names.size() && found < 0; ++f) {
-                if (ctx.names[f] == spec) found = static_cast<int>(f);
+                if (ctx.names[f] == wanted) found = static_cast<int>(f);
             }
             for (std::size_t f = 0; f < ctx.names.size() && found < 0; ++f) {
-                if (Trim(ctx.names[f]) == Trim(spec)) found = static_cast<int>(f);
+                if (Trim(ctx.names[f]) == Trim(wanted)) found = static_cast<int>(f);
             }
             if (found < 0) {
-                error = ctx.name + ": no column named '" + spec + "' in the header (";
+                error = ctx.name + ": no column named '" + wanted + "' in the header (";
                 for (std::size_t f = 0; f < ctx.names.size(); ++f) {
                     if (f) error += ", ";
                     error += ctx.names[f];

@@ -47,16 +47,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=98
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
+# shellcheck source=../tools/xvfb.sh
+. "$(dirname -- "${BASH_SOURCE[0]}")/../tools/xvfb.sh"
+start_xvfb 98 "$work/xvfb.log" || true
 
 mkdir -p "$work/config/Varlen-Soft" "$work/runtime"
 chmod 700 "$work/runtime"

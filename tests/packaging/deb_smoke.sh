@@ -136,17 +136,9 @@ wm_class="${wm_class:-$(basename -- "${argv[0]}")}"
 echo "windows are looked for by WM_CLASS \"$wm_class\""
 
 # A virtual X server on the first free display.
-display=99
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
-[ -e "/tmp/.X11-unix/X$display" ] || { fail "Xvfb did not start"; exit 1; }
+# shellcheck source=../../tools/xvfb.sh
+. "$(dirname -- "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
+start_xvfb 99 "$work/xvfb.log" || { fail "Xvfb did not start"; exit 1; }
 
 # The program's top-level windows that are mapped on the screen (Qt creates
 # some native windows before it shows them).

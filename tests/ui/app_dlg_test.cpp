@@ -26,11 +26,7 @@ namespace {
 
 class AppDlgTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_language = 0;
-        g_unit = 0;
-        g_pMainDlg = nullptr;
-    }
+    void SetUp() override { uitest::ResetGlobals(); }
     void TearDown() override { g_pMainDlg = nullptr; }
 
     // Runs the main dialog with `body` acting inside its modal loop, after

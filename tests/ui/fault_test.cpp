@@ -27,14 +27,9 @@ extern char** environ;
 
 using uitest::Field;
 using uitest::FieldText;
+using uitest::ResetGlobals;
 
 namespace {
-
-void ResetGlobals() {
-    g_language = 0;
-    g_unit = 0;
-    g_pMainDlg = nullptr;
-}
 
 // --- Broken settings files ---------------------------------------------------
 

@@ -171,11 +171,7 @@ struct FirstRunCase {
 
 class FirstRun : public ::testing::TestWithParam<FirstRunCase> {
 protected:
-    void SetUp() override {
-        g_language = 0;
-        g_unit = 0;
-        g_pMainDlg = nullptr;
-    }
+    void SetUp() override { uitest::ResetGlobals(); }
     testsupport::SettingsSandbox m_sandbox;
 };
 

@@ -38,9 +38,7 @@ struct LinkCase {
 class LinkLabels : public ::testing::TestWithParam<LinkCase> {
 protected:
     void SetUp() override {
-        g_language = 0;
-        g_unit = 0;
-        g_pMainDlg = nullptr;
+        uitest::ResetGlobals();
         const QString config = m_xdg.filePath("config"), data = m_xdg.filePath("data");
         if (GetParam().browserRegistered) {
             WriteText(config + "/mimeapps.list",

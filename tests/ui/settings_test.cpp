@@ -28,11 +28,7 @@ struct LoadCase {
 
 class LoadSettingsTest : public ::testing::TestWithParam<LoadCase> {
 protected:
-    void SetUp() override {
-        g_language = 0;
-        g_unit = 0;
-        g_pMainDlg = nullptr;
-    }
+    void SetUp() override { uitest::ResetGlobals(); }
     testsupport::SettingsSandbox m_sandbox;
 };
 

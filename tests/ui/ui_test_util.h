@@ -11,8 +11,17 @@
 
 #include "app_dlg.h"
 #include "bc_menu.h"
+#include "globals.h"
 
 namespace uitest {
+
+// The process-wide state as start-up leaves it: German, Celsius, no main
+// dialog armed for the accelerator filter.
+inline void ResetGlobals() {
+    g_language = 0;
+    g_unit = 0;
+    g_pMainDlg = nullptr;
+}
 
 inline QLineEdit* Field(const CDialog& dialog, int id) {
     return dialog.findChild<QLineEdit*>(QStringLiteral("field%1").arg(id));
