@@ -1,6 +1,6 @@
 // The program's entry: the one application object and the framework's entry
 // point. The process exits with 0 once the main window has closed.
-#include "main_app.h"
+#include "app/main_app.h"
 
 CMainApp theApp;
 

@@ -1,8 +1,8 @@
-#include "main_app.h"
+#include "app/main_app.h"
 
-#include "app_dlg.h"
-#include "globals.h"
-#include "hygrovant_resources.h"
+#include "res/hygrovant_resources.h"
+#include "ui/app_dlg.h"
+#include "ui/globals.h"
 
 CMainApp::CMainApp() : CWinApp(nullptr) {
     platform::AfxSetResourceModule(&HygrovantResources());

@@ -5,8 +5,8 @@
 // accelerator table.
 #pragma once
 
-#include "resources.h"
-#include "win_app.h"
+#include "platform/resource_tables.h"
+#include "platform/win_app.h"
 
 class CMainApp : public CWinApp {
 public:

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "batch_calc.h"
+#include "cli/batch_calc.h"
 
 namespace {
 
@@ -39,10 +39,14 @@ void RunBatch(benchmark::State& state, char delimiter, bool decimalComma) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_BatchPointComma(benchmark::State& state) { RunBatch(state, ',', false); }
+void BM_BatchPointComma(benchmark::State& state) {
+    RunBatch(state, ',', false);
+}
 BENCHMARK(BM_BatchPointComma)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_BatchSemicolonDecimalComma(benchmark::State& state) { RunBatch(state, ';', true); }
+void BM_BatchSemicolonDecimalComma(benchmark::State& state) {
+    RunBatch(state, ';', true);
+}
 BENCHMARK(BM_BatchSemicolonDecimalComma)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

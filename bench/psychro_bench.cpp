@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "calculation_pass.h"
-#include "fixed_format.h"
+#include "psychro/calculation_pass.h"
+#include "psychro/fixed_format.h"
 
 namespace {
 
@@ -55,10 +55,10 @@ void FormatElevenWith(benchmark::State& state, Format format) {
     in.wetTemperature = 60.0;
     in.pressure = 1013.246;
     const auto r = psychro::ComputePsychroResults(in);
-    const double values[11] = {r.dryResistance,         r.wetResistance,    r.vapourPressure,
-                               r.drySaturationPressure, r.wetSaturationPressure,
-                               r.dryAirDensity,         r.relativeHumidity, r.saturationHumidity,
-                               r.absoluteHumidity,      r.waterContent,     r.dewPoint};
+    const double values[11] = {
+        r.dryResistance,         r.wetResistance, r.vapourPressure,   r.drySaturationPressure,
+        r.wetSaturationPressure, r.dryAirDensity, r.relativeHumidity, r.saturationHumidity,
+        r.absoluteHumidity,      r.waterContent,  r.dewPoint};
     char buf[400];
     for (auto _ : state) {
         for (int i = 0; i < 11; ++i) {
@@ -69,9 +69,8 @@ void FormatElevenWith(benchmark::State& state, Format format) {
 }
 
 void BM_FormatElevenSnprintf(benchmark::State& state) {
-    FormatElevenWith(state, [](char* buf, double v, int d) {
-        return std::snprintf(buf, 400, "%1.*f", d, v);
-    });
+    FormatElevenWith(
+        state, [](char* buf, double v, int d) { return std::snprintf(buf, 400, "%1.*f", d, v); });
 }
 BENCHMARK(BM_FormatElevenSnprintf);
 

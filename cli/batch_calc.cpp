@@ -1,4 +1,4 @@
-#include "batch_calc.h"
+#include "cli/batch_calc.h"
 
 #include <unistd.h>
 

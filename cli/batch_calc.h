@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "calculation_pass.h"
-#include "csv_reader.h"
+#include "cli/csv_reader.h"
+#include "psychro/calculation_pass.h"
 
 namespace hygrovant::cli {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "batch_calc.h"
-#include "calculation_pass.h"
+#include "cli/batch_calc.h"
+#include "psychro/calculation_pass.h"
 
 namespace hygrovant::cli {
 

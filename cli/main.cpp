@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "atomic_file.h"
-#include "batch_calc.h"
-#include "calculation_pass.h"
-#include "cli_options.h"
-#include "single_calc.h"
+#include "cli/atomic_file.h"
+#include "cli/batch_calc.h"
+#include "cli/cli_options.h"
+#include "cli/single_calc.h"
+#include "psychro/calculation_pass.h"
 
 #ifndef HYGROVANT_VERSION
 #define HYGROVANT_VERSION "unknown"

@@ -1,4 +1,4 @@
-#include "single_calc.h"
+#include "cli/single_calc.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "calculation_pass.h"
+#include "psychro/calculation_pass.h"
 
 namespace hygrovant::cli {
 

@@ -1,4 +1,4 @@
-#include "bc_menu.h"
+#include "platform/bc_menu.h"
 
 #include <QAction>
 #include <QMenu>

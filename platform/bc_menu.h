@@ -7,7 +7,7 @@
 #include <QColor>
 #include <memory>
 
-#include "dialog.h"
+#include "platform/dialog.h"
 
 class BCMenu {
 public:

@@ -1,4 +1,4 @@
-#include "browser_registry.h"
+#include "platform/browser_registry.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "dialog.h"
+#include "platform/dialog.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bc_menu.h"
+#include "platform/bc_menu.h"
 
 using platform::ControlKind;
 using platform::ControlTemplate;

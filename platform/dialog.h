@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "resources.h"
+#include "platform/resource_tables.h"
 
 class QMenuBar;
 class QVBoxLayout;

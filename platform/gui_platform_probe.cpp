@@ -1,4 +1,4 @@
-#include "gui_platform_probe.h"
+#include "platform/gui_platform_probe.h"
 
 #if !defined(_WIN32)
 #include <sys/socket.h>
@@ -17,8 +17,12 @@
 
 #if defined(_WIN32)
 // The Windows desktop is always there for a program that runs at all.
-std::vector<std::string> CandidatePlatforms() { return {"windows"}; }
-GuiProbeResult ProbeGuiPlatform() { return {true, {}}; }
+std::vector<std::string> CandidatePlatforms() {
+    return {"windows"};
+}
+GuiProbeResult ProbeGuiPlatform() {
+    return {true, {}};
+}
 #else
 namespace {
 std::string Env(const char* name) {

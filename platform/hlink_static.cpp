@@ -1,4 +1,4 @@
-#include "hlink_static.h"
+#include "platform/hlink_static.h"
 
 #include <QMouseEvent>
 

@@ -8,7 +8,7 @@
 
 #include <QLabel>
 
-#include "dialog.h"
+#include "platform/dialog.h"
 
 class CHLinkStatic : public QLabel {
 public:

@@ -1,4 +1,4 @@
-#include "profile_format.h"
+#include "platform/profile_format.h"
 
 #include <QIODevice>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "win_app.h"
+#include "platform/win_app.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "gui_platform_probe.h"
-#include "profile_format.h"
+#include "platform/gui_platform_probe.h"
+#include "platform/profile_format.h"
 
 namespace {
 CWinApp* g_currentApp = nullptr;
@@ -128,8 +128,8 @@ std::string CWinApp::GetProfileString(const char* section, const char* entry,
                                       const char* defaultText) const {
     const std::string fallback = defaultText ? defaultText : "";
     if (m_registryKey.empty() || !section || !entry) return fallback;
-    QSettings settings(ProfileStoreFormat(), QSettings::UserScope, QString::fromStdString(m_registryKey),
-                       QString::fromStdString(m_appName));
+    QSettings settings(ProfileStoreFormat(), QSettings::UserScope,
+                       QString::fromStdString(m_registryKey), QString::fromStdString(m_appName));
     settings.setFallbacksEnabled(false);
     const QVariant value =
         settings.value(QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry));
@@ -139,8 +139,8 @@ std::string CWinApp::GetProfileString(const char* section, const char* entry,
 
 BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
     if (m_registryKey.empty() || !section || !entry) return FALSE;
-    QSettings settings(ProfileStoreFormat(), QSettings::UserScope, QString::fromStdString(m_registryKey),
-                       QString::fromStdString(m_appName));
+    QSettings settings(ProfileStoreFormat(), QSettings::UserScope,
+                       QString::fromStdString(m_registryKey), QString::fromStdString(m_appName));
     settings.setFallbacksEnabled(false);
     settings.setAtomicSyncRequired(true);
     const QString key = QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "dialog.h"
+#include "platform/dialog.h"
 
 class QEvent;
 class QObject;

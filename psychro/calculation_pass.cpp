@@ -1,12 +1,12 @@
-#include "calculation_pass.h"
+#include "psychro/calculation_pass.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
 
-#include "fixed_format.h"
-#include "psychro_formulas.h"
+#include "psychro/fixed_format.h"
+#include "psychro/psychro_formulas.h"
 
 namespace psychro {
 
@@ -39,7 +39,9 @@ bool IsCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Decimal order of magnitude of a plain decimal number text such as
 // "000123.45e-7" (no sign): the power of ten of its first significant digit.
@@ -154,8 +156,7 @@ PsychroResults ComputePsychroResults(const PsychroInputs& inputs) {
             t = t - 273.15;
             tw = tw - 273.15;
             break;
-        default:
-            break;
+        default: break;
     }
     const double p = inputs.pressure;
 
@@ -205,11 +206,16 @@ double DewPointInUnit(double dewPointCelsius, TemperatureUnit unit) {
 
 ResultValues ResultValuesInFieldOrder(const PsychroResults& results, TemperatureUnit unit) {
     return {
-        results.dryResistance,         results.wetResistance,
-        results.vapourPressure,        results.drySaturationPressure,
-        results.wetSaturationPressure, results.dryAirDensity,
-        results.relativeHumidity,      results.saturationHumidity,
-        results.absoluteHumidity,      results.waterContent,
+        results.dryResistance,
+        results.wetResistance,
+        results.vapourPressure,
+        results.drySaturationPressure,
+        results.wetSaturationPressure,
+        results.dryAirDensity,
+        results.relativeHumidity,
+        results.saturationHumidity,
+        results.absoluteHumidity,
+        results.waterContent,
         DewPointInUnit(results.dewPoint, unit),
     };
 }

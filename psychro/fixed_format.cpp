@@ -1,4 +1,4 @@
-#include "fixed_format.h"
+#include "psychro/fixed_format.h"
 
 #include <charconv>
 #include <cstdint>
@@ -52,8 +52,8 @@ std::size_t WriteDigits(char* out, u128 q) {
 
 std::size_t WriteFixed(char* out, double value, int decimals) {
     if (decimals < 0 || decimals > 17) {
-        const auto r = std::to_chars(out, out + 340, value, std::chars_format::fixed,
-                                     decimals < 0 ? 0 : 17);
+        const auto r =
+            std::to_chars(out, out + 340, value, std::chars_format::fixed, decimals < 0 ? 0 : 17);
         return static_cast<std::size_t>(r.ptr - out);
     }
     std::uint64_t bits;

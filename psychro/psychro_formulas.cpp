@@ -1,4 +1,4 @@
-#include "psychro_formulas.h"
+#include "psychro/psychro_formulas.h"
 
 #include <cmath>
 
@@ -26,8 +26,7 @@ double SaturationVapourPressure(double t) {
     return std::pow(10.0, (t * 9.5) / (t + 265)) * 6.107;
 }
 
-double PsychrometerVapourPressure(double wetSaturation, double dry, double wet,
-                                  double pressure) {
+double PsychrometerVapourPressure(double wetSaturation, double dry, double wet, double pressure) {
     // The branch follows the dry temperature; the correction factor of the
     // water branch uses the wet temperature.
     if (dry >= 0) {

@@ -21,8 +21,7 @@ inline constexpr double kInverseIcePoint = 0.0036609921288669233;
 
 double Pt100Resistance(double t);
 double SaturationVapourPressure(double t);
-double PsychrometerVapourPressure(double wetSaturation, double dry, double wet,
-                                  double pressure);
+double PsychrometerVapourPressure(double wetSaturation, double dry, double wet, double pressure);
 double RelativeHumidity(double vapour, double saturation);
 double HumidityPerVolume(double vapour, double t);
 double WaterContent(double vapour, double pressure);

@@ -2,7 +2,7 @@
 // compiled in from hygrovant.qrc.
 #pragma once
 
-#include "resource.h"
-#include "resources.h"
+#include "platform/resource_tables.h"
+#include "res/resource_ids.h"
 
 const platform::ModuleResources& HygrovantResources();

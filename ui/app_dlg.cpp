@@ -1,17 +1,17 @@
-#include "app_dlg.h"
+#include "ui/app_dlg.h"
 
 #include <string>
 
-#include "browser_path.h"
-#include "calculation_pass.h"
-#include "contact_links.h"
-#include "globals.h"
-#include "hygrovant_resources.h"
-#include "lang_dlg.h"
-#include "localized_string.h"
-#include "shell.h"
-#include "stored_integer.h"
-#include "win_app.h"
+#include "platform/shell.h"
+#include "platform/win_app.h"
+#include "psychro/calculation_pass.h"
+#include "res/contact_links.h"
+#include "res/hygrovant_resources.h"
+#include "ui/browser_path.h"
+#include "ui/globals.h"
+#include "ui/lang_dlg.h"
+#include "ui/localized_string.h"
+#include "ui/stored_integer.h"
 
 namespace {
 // Base text ids of labels 60, 61 and 73 by unit (Celsius, Fahrenheit, Kelvin).

@@ -6,10 +6,10 @@
 // own: the language and unit live in g_language and g_unit.
 #pragma once
 
-#include "bc_menu.h"
-#include "dialog.h"
-#include "hlink_static.h"
-#include "resources.h"
+#include "platform/bc_menu.h"
+#include "platform/dialog.h"
+#include "platform/hlink_static.h"
+#include "platform/resource_tables.h"
 
 class CAppDlg : public CDialog {
 public:

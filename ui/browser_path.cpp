@@ -1,6 +1,6 @@
-#include "browser_path.h"
+#include "ui/browser_path.h"
 
-#include "browser_registry.h"
+#include "platform/browser_registry.h"
 
 std::string GetBrowserPath() {
     return CutBrowserPath(ReadRegisteredBrowserCommand());

@@ -1,7 +1,7 @@
-#include "lang_dlg.h"
+#include "ui/lang_dlg.h"
 
-#include "globals.h"
-#include "hygrovant_resources.h"
+#include "res/hygrovant_resources.h"
+#include "ui/globals.h"
 
 const MessageMapEntry CLangDlg::messageEntries[2] = {
     {MessageKind::Command, IDOK, IDOK, 0, AfxHandler(&CLangDlg::OnOK)},

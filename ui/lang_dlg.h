@@ -3,7 +3,7 @@
 // close request end with -1 and change nothing.
 #pragma once
 
-#include "dialog.h"
+#include "platform/dialog.h"
 
 class CLangDlg : public CDialog {
 public:

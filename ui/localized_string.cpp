@@ -1,11 +1,11 @@
-#include "localized_string.h"
+#include "ui/localized_string.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "globals.h"
-#include "hygrovant_resources.h"
+#include "res/hygrovant_resources.h"
+#include "ui/globals.h"
 
 const char* LocalizedString(unsigned id) {
     static char buffer[520] = {};

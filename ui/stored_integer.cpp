@@ -1,4 +1,4 @@
-#include "stored_integer.h"
+#include "ui/stored_integer.h"
 
 #include <climits>
 

@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "app_dlg.h"
-#include "hygrovant_resources.h"
-#include "profile_format.h"
-#include "win_app.h"
+#include "platform/profile_format.h"
+#include "platform/win_app.h"
+#include "res/hygrovant_resources.h"
+#include "ui/app_dlg.h"
 
 namespace {
 double Median(std::vector<double> values) {

@@ -19,9 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app_dlg.h"
-#include "hygrovant_resources.h"
-#include "main_app.h"
+#include "app/main_app.h"
+#include "res/hygrovant_resources.h"
+#include "ui/app_dlg.h"
 
 namespace {
 QElapsedTimer g_clock;

@@ -16,12 +16,12 @@
 #include <QTest>
 #include <functional>
 
-#include "app_dlg.h"
-#include "globals.h"
-#include "gui_test_support.h"
-#include "lang_dlg.h"
-#include "main_app.h"
-#include "run_process.h"
+#include "app/main_app.h"
+#include "tests/common/run_process.h"
+#include "tests/support/gui_test_support.h"
+#include "ui/app_dlg.h"
+#include "ui/globals.h"
+#include "ui/lang_dlg.h"
 
 namespace {
 

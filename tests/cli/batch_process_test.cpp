@@ -14,9 +14,9 @@
 #include <sstream>
 #include <string>
 
-#include "../common/run_process.h"
-#include "calculation_pass.h"
-#include "cli_options.h"
+#include "cli/cli_options.h"
+#include "psychro/calculation_pass.h"
+#include "tests/common/run_process.h"
 
 namespace {
 

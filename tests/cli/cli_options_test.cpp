@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "cli_options.h"
-#include "single_calc.h"
+#include "cli/cli_options.h"
+#include "cli/single_calc.h"
 
 namespace hygrovant::cli {
 namespace {
@@ -9,12 +9,15 @@ namespace {
 using psychro::TemperatureUnit;
 
 TEST(CliOptions, UnitNamesInAnyCase) {
-    struct Row { const char* text; TemperatureUnit unit; };
-    for (const Row& r : {Row{"c", TemperatureUnit::Celsius}, Row{"C", TemperatureUnit::Celsius},
-                         Row{"Celsius", TemperatureUnit::Celsius},
-                         Row{"f", TemperatureUnit::Fahrenheit},
-                         Row{"FAHRENHEIT", TemperatureUnit::Fahrenheit},
-                         Row{"K", TemperatureUnit::Kelvin}, Row{"kelvin", TemperatureUnit::Kelvin}}) {
+    struct Row {
+        const char* text;
+        TemperatureUnit unit;
+    };
+    for (const Row& r :
+         {Row{"c", TemperatureUnit::Celsius}, Row{"C", TemperatureUnit::Celsius},
+          Row{"Celsius", TemperatureUnit::Celsius}, Row{"f", TemperatureUnit::Fahrenheit},
+          Row{"FAHRENHEIT", TemperatureUnit::Fahrenheit}, Row{"K", TemperatureUnit::Kelvin},
+          Row{"kelvin", TemperatureUnit::Kelvin}}) {
         const auto u = ParseUnitName(r.text);
         ASSERT_TRUE(u.has_value()) << r.text;
         EXPECT_EQ(*u, r.unit) << r.text;
@@ -38,7 +41,10 @@ TEST(CliOptions, DoubleDashEndsOptions) {
 }
 
 TEST(CliOptions, ErrorsNameTheProblem) {
-    struct Row { std::vector<std::string> args; const char* needle; };
+    struct Row {
+        std::vector<std::string> args;
+        const char* needle;
+    };
     for (const Row& r : {Row{{"--unit"}, "needs a value"}, Row{{"--unit", "x"}, "unknown unit"},
                          Row{{"--format", "xml"}, "unknown format"},
                          Row{{"--colour"}, "unknown option --colour"}}) {
@@ -48,7 +54,8 @@ TEST(CliOptions, ErrorsNameTheProblem) {
 }
 
 TEST(SingleCalcOutput, TextIsAlignedWithUnits) {
-    const auto texts = psychro::RunCalculationPass("303.15", "293.15", "1013.25", TemperatureUnit::Kelvin);
+    const auto texts =
+        psychro::RunCalculationPass("303.15", "293.15", "1013.25", TemperatureUnit::Kelvin);
     const std::string out = FormatResultsAsText(texts, TemperatureUnit::Kelvin);
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -1,7 +1,7 @@
 // hygrovant-calc run as a process, as users and scripts run it.
 #include <gtest/gtest.h>
 
-#include "../common/run_process.h"
+#include "tests/common/run_process.h"
 
 namespace {
 
@@ -22,8 +22,9 @@ TEST(CliProcess, CsvForOneReading) {
 }
 
 TEST(CliProcess, GermanLocaleAndDecimalCommaGiveTheFahrenheitTable) {
-    const auto r = RunProcess(kCalc, {"--unit", "f", "--format", "csv", "100,0", "60.0", "1013.246"},
-                              {}, {{"LC_ALL", "de_DE.UTF-8"}});
+    const auto r =
+        RunProcess(kCalc, {"--unit", "f", "--format", "csv", "100,0", "60.0", "1013.246"}, {},
+                   {{"LC_ALL", "de_DE.UTF-8"}});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("\n114.6822704,106.0656037,2.71588,66.76125,17.84267,1.13546,4.06805,"
                          "46.50925,1.89202,1.67157,12.98837\n"),

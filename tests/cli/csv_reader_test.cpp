@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "csv_reader.h"
+#include "cli/csv_reader.h"
 
 namespace hygrovant::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "batch_calc.h"
+#include "cli/batch_calc.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "browser_path.h"
-#include "browser_registry.h"
+#include "platform/browser_registry.h"
+#include "ui/browser_path.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "calculation_pass.h"
+#include "psychro/calculation_pass.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "csv_reader.h"
+#include "cli/csv_reader.h"
 
 namespace {
 

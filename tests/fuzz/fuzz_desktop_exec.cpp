@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "browser_path.h"
-#include "browser_registry.h"
+#include "platform/browser_registry.h"
+#include "ui/browser_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "profile_format.h"
-#include "stored_integer.h"
+#include "platform/profile_format.h"
+#include "ui/stored_integer.h"
 
 namespace {
 

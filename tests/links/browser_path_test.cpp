@@ -1,11 +1,11 @@
-#include "browser_path.h"
+#include "ui/browser_path.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-#include "xdg_fixture.h"
+#include "tests/links/xdg_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "browser_registry.h"
+#include "platform/browser_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "xdg_fixture.h"
+#include "tests/links/xdg_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "contact_links.h"
+#include "res/contact_links.h"
 
 #include <gtest/gtest.h>
 

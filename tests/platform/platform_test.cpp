@@ -15,14 +15,14 @@
 #include <QTest>
 #include <functional>
 
-#include "bc_menu.h"
-#include "dialog.h"
-#include "gui_platform_probe.h"
-#include "gui_test_support.h"
-#include "hlink_static.h"
-#include "profile_format.h"
-#include "resources.h"
-#include "win_app.h"
+#include "platform/bc_menu.h"
+#include "platform/dialog.h"
+#include "platform/gui_platform_probe.h"
+#include "platform/hlink_static.h"
+#include "platform/profile_format.h"
+#include "platform/resource_tables.h"
+#include "platform/win_app.h"
+#include "tests/support/gui_test_support.h"
 
 namespace {
 using platform::ControlKind;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "calculation_pass.h"
+#include "psychro/calculation_pass.h"
 
 namespace psychro {
 namespace {
@@ -22,7 +22,9 @@ struct PassCase {
     Texts expected;  // fields 103..113
 };
 
-void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PassCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PassTest : public ::testing::TestWithParam<PassCase> {};
 
@@ -36,28 +38,60 @@ TEST_P(PassTest, GivesTheElevenTexts) {
 }
 
 const PassCase kPassCases[] = {
-    {"DefaultsCelsius", "100.0", "60.0", "1013.246", TemperatureUnit::Celsius,
-     {"138.5055000", "123.2419000", "176.16765", "1058.36115", "204.76308", "0.94613",
-      "16.64533", "614.36269", "102.26267", "115.91559", "57.26529"}},
-    {"DefaultsFahrenheit", "100.0", "60.0", "1013.246", TemperatureUnit::Fahrenheit,
+    {"DefaultsCelsius",
+     "100.0",
+     "60.0",
+     "1013.246",
+     TemperatureUnit::Celsius,
+     {"138.5055000", "123.2419000", "176.16765", "1058.36115", "204.76308", "0.94613", "16.64533",
+      "614.36269", "102.26267", "115.91559", "57.26529"}},
+    {"DefaultsFahrenheit",
+     "100.0",
+     "60.0",
+     "1013.246",
+     TemperatureUnit::Fahrenheit,
      {"114.6822704", "106.0656037", "2.71588", "66.76125", "17.84267", "1.13546", "4.06805",
       "46.50925", "1.89202", "1.67157", "12.98837"}},
-    {"SameAirCelsius", "30", "20", "1013.25", TemperatureUnit::Celsius,
+    {"SameAirCelsius",
+     "30",
+     "20",
+     "1013.25",
+     TemperatureUnit::Celsius,
      {"111.6729250", "107.7935000", "16.82138", "43.14044", "23.66264", "1.16460", "38.99214",
       "30.82488", "12.01928", "10.40782", "14.76679"}},
-    {"SameAirFahrenheit", "86", "68", "1013.25", TemperatureUnit::Fahrenheit,
+    {"SameAirFahrenheit",
+     "86",
+     "68",
+     "1013.25",
+     TemperatureUnit::Fahrenheit,
      {"111.6729250", "107.7935000", "16.82138", "43.14044", "23.66264", "1.16460", "38.99214",
       "30.82488", "12.01928", "10.40782", "58.58022"}},
-    {"SameAirKelvin", "303.15", "293.15", "1013.25", TemperatureUnit::Kelvin,
+    {"SameAirKelvin",
+     "303.15",
+     "293.15",
+     "1013.25",
+     TemperatureUnit::Kelvin,
      {"111.6729250", "107.7935000", "16.82138", "43.14044", "23.66264", "1.16460", "38.99214",
       "30.82488", "12.01928", "10.40782", "287.91679"}},
-    {"AllEmpty", "", "", "", TemperatureUnit::Celsius,
+    {"AllEmpty",
+     "",
+     "",
+     "",
+     TemperatureUnit::Celsius,
      {"100.0000000", "100.0000000", "6.10700", "6.10700", "6.10700", "0.00000", "100.00000",
       "4.84285", "4.84285", "-1652.51989", "0.02823"}},
-    {"CommaInputsFullStopOutput", "30,0", "20,0", "1013,25", TemperatureUnit::Celsius,
+    {"CommaInputsFullStopOutput",
+     "30,0",
+     "20,0",
+     "1013,25",
+     TemperatureUnit::Celsius,
      {"111.6729250", "107.7935000", "16.82138", "43.14044", "23.66264", "1.16460", "38.99214",
       "30.82488", "12.01928", "10.40782", "14.76679"}},
-    {"UnknownUnitActsAsCelsius", "30", "20", "1013.25", static_cast<TemperatureUnit>(7),
+    {"UnknownUnitActsAsCelsius",
+     "30",
+     "20",
+     "1013.25",
+     static_cast<TemperatureUnit>(7),
      {"111.6729250", "107.7935000", "16.82138", "43.14044", "23.66264", "1.16460", "38.99214",
       "30.82488", "12.01928", "10.40782", "14.76679"}},
 };
@@ -81,7 +115,12 @@ TEST(PassEdgeCases, ResistanceDoesNotDependOnTheUnitShown) {
 }
 
 TEST(PassEdgeCases, HugeResultsGiveLongUncutTexts) {
-    struct Row { const char* dry; const char* wet; const char* pressure; int field; };
+    struct Row {
+        const char* dry;
+        const char* wet;
+        const char* pressure;
+        int field;
+    };
     // A resistance near -1e304 and vapour pressures of +-6.6e304.
     for (const Row& row : {Row{"1.3e154", "0", "0", 103}, Row{"1", "0", "1e308", 105},
                            Row{"1", "0", "-1e308", 105}}) {

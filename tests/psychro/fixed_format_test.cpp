@@ -9,15 +9,15 @@
 #include <random>
 #include <string>
 
-#include "calculation_pass.h"
+#include "psychro/calculation_pass.h"
 
 namespace psychro {
 namespace {
 
 std::string Reference(double value, int decimals) {
     char buffer[400];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                                 decimals);
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return std::string(buffer, r.ptr);
 }
 
@@ -27,7 +27,9 @@ struct FixedCase {
     int decimals;
 };
 
-void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FixedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FixedFormatTest : public ::testing::TestWithParam<FixedCase> {};
 
@@ -44,9 +46,9 @@ TEST_P(FixedFormatTest, MatchesTheExactReference) {
 }
 
 const FixedCase kFixedCases[] = {
-    {"ExactTieRoundsDownToEven", 0.015625, 5},      // 1/64 = 0.015625 -> 0.01562
-    {"ExactTieRoundsUpToEven", 0.046875, 5},        // 3/64 -> 0.04688
-    {"TieAtSevenDecimals", 0.0000000625, 7},        // not a binary tie: nearest double decides
+    {"ExactTieRoundsDownToEven", 0.015625, 5},  // 1/64 = 0.015625 -> 0.01562
+    {"ExactTieRoundsUpToEven", 0.046875, 5},    // 3/64 -> 0.04688
+    {"TieAtSevenDecimals", 0.0000000625, 7},    // not a binary tie: nearest double decides
     {"ExactHalfAtZeroDecimals", 2.5, 0},
     {"ExactHalfOddAtZeroDecimals", 3.5, 0},
     {"JustBelowHalfUlp", 0.000005, 5},

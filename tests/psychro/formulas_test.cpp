@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "calculation_pass.h"
-#include "psychro_formulas.h"
+#include "psychro/calculation_pass.h"
+#include "psychro/psychro_formulas.h"
 
 namespace psychro {
 namespace {
@@ -18,7 +18,9 @@ struct FormulaCase {
     int decimals;
 };
 
-void PrintTo(const FormulaCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FormulaCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FormulaTest : public ::testing::TestWithParam<FormulaCase> {};
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "calculation_pass.h"
+#include "psychro/calculation_pass.h"
 
 namespace psychro {
 namespace {
@@ -18,7 +18,9 @@ struct ParseCase {
     bool complete;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ParseTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -48,7 +50,10 @@ const ParseCase kParseCases[] = {
     {"LeadingBlanks", "  7", 7, true},
     {"LeadingTabsAndNewline", "\t\n 7", 7, true},
     {"TrailingBlanksStillComplete", "7  ", 7, true},
-    {"TrailingUnit", "7 \xC2\xB0" "C", 7, false},
+    {"TrailingUnit",
+     "7 \xC2\xB0"
+     "C",
+     7, false},
     {"Letters", "abc", 0, false},
     {"Empty", "", 0, false},
     {"BlanksOnly", "   ", 0, false},

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "fixed_format.h"
+#include "psychro/fixed_format.h"
 
 namespace psychro {
 namespace {

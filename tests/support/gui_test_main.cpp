@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QStandardPaths>
 
-#include "gui_test_support.h"
-#include "hygrovant_resources.h"
-#include "win_app.h"
+#include "platform/win_app.h"
+#include "res/hygrovant_resources.h"
+#include "tests/support/gui_test_support.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,4 +1,4 @@
-#include "gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <QSettings>
 #include <QTimer>
 
-#include "dialog.h"
-#include "profile_format.h"
+#include "platform/dialog.h"
+#include "platform/profile_format.h"
 
 namespace testsupport {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "win_app.h"
+#include "platform/win_app.h"
 
 namespace testsupport {
 

@@ -9,11 +9,11 @@
 #include <QTest>
 #include <functional>
 
-#include "app_dlg.h"
-#include "calculation_pass.h"
-#include "globals.h"
-#include "gui_test_support.h"
-#include "ui_test_util.h"
+#include "psychro/calculation_pass.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/ui/ui_test_util.h"
+#include "ui/app_dlg.h"
+#include "ui/globals.h"
 
 using uitest::Checked;
 using uitest::Field;

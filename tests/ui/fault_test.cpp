@@ -16,12 +16,12 @@
 #include <csignal>
 #include <random>
 
-#include "app_dlg.h"
-#include "calculation_pass.h"
-#include "globals.h"
-#include "gui_test_support.h"
-#include "lang_dlg.h"
-#include "ui_test_util.h"
+#include "psychro/calculation_pass.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/ui/ui_test_util.h"
+#include "ui/app_dlg.h"
+#include "ui/globals.h"
+#include "ui/lang_dlg.h"
 
 extern char** environ;
 

@@ -7,11 +7,11 @@
 #include <QTest>
 #include <functional>
 
-#include "app_dlg.h"
-#include "globals.h"
-#include "gui_test_support.h"
-#include "lang_dlg.h"
-#include "ui_test_util.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/ui/ui_test_util.h"
+#include "ui/app_dlg.h"
+#include "ui/globals.h"
+#include "ui/lang_dlg.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app_dlg.h"
-#include "globals.h"
-#include "gui_test_support.h"
-#include "recording_shell.h"
-#include "shell.h"
-#include "ui_test_util.h"
+#include "platform/shell.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/support/recording_shell.h"
+#include "tests/ui/ui_test_util.h"
+#include "ui/app_dlg.h"
+#include "ui/globals.h"
 
 namespace {
 using Kind = RecordingShell::RequestKind;

@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QPixmap>
 
-#include "app_dlg.h"
-#include "globals.h"
-#include "gui_test_support.h"
-#include "lang_dlg.h"
+#include "tests/support/gui_test_support.h"
+#include "ui/app_dlg.h"
+#include "ui/globals.h"
+#include "ui/lang_dlg.h"
 
 namespace {
 struct ShotCase {

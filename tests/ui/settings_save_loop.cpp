@@ -6,8 +6,8 @@
 #include <QSettings>
 #include <string>
 
-#include "profile_format.h"
-#include "win_app.h"
+#include "platform/profile_format.h"
+#include "platform/win_app.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

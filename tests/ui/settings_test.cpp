@@ -6,13 +6,13 @@
 #include <climits>
 #include <cstring>
 
-#include "app_dlg.h"
-#include "globals.h"
-#include "gui_test_support.h"
-#include "lang_dlg.h"
-#include "localized_string.h"
-#include "stored_integer.h"
-#include "ui_test_util.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/ui/ui_test_util.h"
+#include "ui/app_dlg.h"
+#include "ui/globals.h"
+#include "ui/lang_dlg.h"
+#include "ui/localized_string.h"
+#include "ui/stored_integer.h"
 
 namespace {
 

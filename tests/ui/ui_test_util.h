@@ -9,9 +9,9 @@
 #include <QString>
 #include <string>
 
-#include "app_dlg.h"
-#include "bc_menu.h"
-#include "globals.h"
+#include "platform/bc_menu.h"
+#include "ui/app_dlg.h"
+#include "ui/globals.h"
 
 namespace uitest {
 

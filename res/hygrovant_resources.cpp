@@ -1,7 +1,7 @@
 // Dialog templates, string tables, menus and the accelerator table of the
 // program. Positions and sizes are dialog units; the control order of a
 // template is its creation and tab order. Texts are UTF-8.
-#include "hygrovant_resources.h"
+#include "res/hygrovant_resources.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "resources.h"
+#include "platform/resource_tables.h"
 
 #include <QString>
 

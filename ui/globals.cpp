@@ -1,4 +1,4 @@
-#include "globals.h"
+#include "ui/globals.h"
 
 int g_language = 0;
 int g_unit = 0;

@@ -16,7 +16,7 @@ foreach(var HYGROVANT_CONTACT_MAIL HYGROVANT_WEB_HOST)
 endforeach()
 
 add_library(hygrovant_contact_links INTERFACE)
-target_include_directories(hygrovant_contact_links INTERFACE ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(hygrovant_contact_links INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(hygrovant_contact_links INTERFACE
   HYGROVANT_CONTACT_MAIL="${HYGROVANT_CONTACT_MAIL}"
   HYGROVANT_WEB_HOST="${HYGROVANT_WEB_HOST}")

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell.h"
+#include "platform/shell.h"
 
 class RecordingShell final : public Shell {
 public:
