@@ -17,10 +17,6 @@ namespace hygrovant::cli {
 
 enum class OutputFormat { Text, Csv, Json };
 
-// Threads of the batch form: each has one batch of records in flight (about
-// 3 MB with its output), so the count is capped to keep memory bounded.
-inline constexpr unsigned kMaxThreads = 64;
-
 struct CliOptions {
     psychro::TemperatureUnit unit = psychro::TemperatureUnit::Celsius;
     // Unset: text for one reading, csv for files.
