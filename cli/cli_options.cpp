@@ -74,8 +74,9 @@ const std::array kOptions = {
                       return {};
                   }},
     CliOptionSpec{"flags", 0, "", false,
-                  "add the names of physically impossible air: vapour-pressure-not-positive, "
-                  "saturation-above-pressure, wet-above-dry (a column 'flags' in csv and json)",
+                  "add the names of physically impossible air: vapour-pressure-not-positive "
+                  "(0 or below), saturation-above-pressure, wet-above-dry (a column 'flags' in "
+                  "csv and json)",
                   [](CliOptions& o, const std::string&) -> std::string {
                       o.flags = true;
                       return {};
