@@ -80,6 +80,8 @@ std::vector<ManualEntry> ManualOptions() {
     bool expectTag = false;
     bool inEntry = false;
     for (std::string line; std::getline(in, line);) {
+        // A configure placeholder (@NAME@) is replaced by whole sections.
+        if (line.size() > 1 && line[0] == '@') line.erase(0, line.find('@', 1) + 1);
         if (line.rfind(".SH", 0) == 0) {
             inOptions = line == ".SH OPTIONS";
             inEntry = false;
