@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "platform/gui_platform_probe.h"
 #include "platform/profile_format.h"
@@ -120,17 +121,65 @@ BOOL CWinApp::ProcessMessageFilter(int, platform::MSG*) {
 }
 
 namespace {
-// The store of the profile functions: the registry on Windows (with QSettings'
-// native format values are plain REG_SZ texts), elsewhere our settings file
-// that keeps every value's text exactly as written.
-QSettings::Format ProfileStoreFormat() {
+std::string g_profileRoot;
+
+// The store of the profile functions for `company`\`application`: the registry
+// on Windows (with QSettings' native format values are plain REG_SZ texts),
+// below HKEY_CURRENT_USER\Software or the key a test has put in its place;
+// elsewhere our settings file that keeps every value's text exactly as
+// written.
 #ifdef Q_OS_WIN
-    return QSettings::NativeFormat;
-#else
-    return ProfileFormat();
+// The text of one value of the store, read without creating anything on the
+// way: QSettings would create the application's key merely to read it.
+// Nothing when the key or value is missing or the value is no REG_SZ text.
+std::optional<std::string> ReadProfileText(const std::string& company,
+                                           const std::string& application,
+                                           const std::string& section, const std::string& entry) {
+    const std::string prefix = "HKEY_CURRENT_USER\\";
+    std::string root = g_profileRoot.empty() ? prefix + "Software" : g_profileRoot;
+    if (root.rfind(prefix, 0) != 0) return std::nullopt;
+    root.erase(0, prefix.size());
+    const std::wstring key =
+        QString::fromStdString(root + "\\" + company + "\\" + application + "\\" + section)
+            .replace(QLatin1Char('/'), QLatin1Char('\\'))
+            .toStdWString();
+    const std::wstring name = QString::fromStdString(entry).toStdWString();
+    DWORD bytes = 0;
+    if (::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr,
+                       nullptr, &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+    bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr,
+                       text.data(), &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    text.resize(wcsnlen(text.c_str(), text.size()));
+    return QString::fromStdWString(text).toStdString();
+}
 #endif
+
+std::unique_ptr<QSettings> OpenProfileStore(const std::string& company,
+                                            const std::string& application) {
+    std::unique_ptr<QSettings> settings;
+#ifdef Q_OS_WIN
+    const std::string root =
+        g_profileRoot.empty() ? std::string("HKEY_CURRENT_USER\\Software") : g_profileRoot;
+    settings = std::make_unique<QSettings>(
+        QString::fromStdString(root + "\\" + company + "\\" + application),
+        QSettings::NativeFormat);
+#else
+    settings = std::make_unique<QSettings>(ProfileFormat(), QSettings::UserScope,
+                                           QString::fromStdString(company),
+                                           QString::fromStdString(application));
+#endif
+    settings->setFallbacksEnabled(false);
+    return settings;
 }
 }  // namespace
+
+void SetProfileRootForTesting(const std::string& registryKey) {
+    g_profileRoot = registryKey;
+}
 
 void CWinApp::SetRegistryKey(const char* company) {
     m_registryKey = company ? company : "";
@@ -142,20 +191,22 @@ std::string CWinApp::GetProfileString(const char* section, const char* entry,
                                       const char* defaultText) const {
     const std::string fallback = defaultText ? defaultText : "";
     if (m_registryKey.empty() || !section || !entry) return fallback;
-    QSettings settings(ProfileStoreFormat(), QSettings::UserScope,
-                       QString::fromStdString(m_registryKey), QString::fromStdString(m_appName));
-    settings.setFallbacksEnabled(false);
+#ifdef Q_OS_WIN
+    return ReadProfileText(m_registryKey, m_appName, section, entry).value_or(fallback);
+#else
+    const std::unique_ptr<QSettings> store = OpenProfileStore(m_registryKey, m_appName);
+    QSettings& settings = *store;
     const QVariant value =
         settings.value(QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry));
     if (settings.status() != QSettings::NoError || !value.isValid()) return fallback;
     return value.toString().toStdString();
+#endif
 }
 
 BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
     if (m_registryKey.empty() || !section || !entry) return FALSE;
-    QSettings settings(ProfileStoreFormat(), QSettings::UserScope,
-                       QString::fromStdString(m_registryKey), QString::fromStdString(m_appName));
-    settings.setFallbacksEnabled(false);
+    const std::unique_ptr<QSettings> store = OpenProfileStore(m_registryKey, m_appName);
+    QSettings& settings = *store;
     settings.setAtomicSyncRequired(true);
     const QString key = QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry);
     if (value)

@@ -3,13 +3,17 @@
 // file that is replaced only by a complete run.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,12 +29,14 @@ using testsupport::RunProcess;
 
 const std::string kCalc = HYGROVANT_CALC_PATH;
 
+#ifndef _WIN32
 // A calculator that stops at a usage error does not read its input; writing
 // the rest of it must then fail with EPIPE instead of killing the test.
 const bool kSigpipeIgnored = [] {
     std::signal(SIGPIPE, SIG_IGN);
     return true;
 }();
+#endif
 
 // ---------------------------------------------------------------------------
 // The rule that tells the two forms apart.
@@ -127,13 +133,15 @@ INSTANTIATE_TEST_SUITE_P(Options, BatchUsageErrors, ::testing::ValuesIn(kUsageCa
 class BatchFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/hygrovant-batch-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() /
+            ("hygrovant-batch-" + std::to_string(std::random_device()()));
+        ASSERT_TRUE(std::filesystem::create_directory(dir));
+        m_dir = dir.generic_string();
     }
     void TearDown() override {
-        for (const std::string& name : Entries()) ::unlink((m_dir + "/" + name).c_str());
-        ::rmdir(m_dir.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
     }
     std::string Path(const std::string& name) const { return m_dir + "/" + name; }
     void Write(const std::string& name, const std::string& text) const {
@@ -147,13 +155,8 @@ protected:
     }
     std::set<std::string> Entries() const {
         std::set<std::string> names;
-        if (DIR* d = ::opendir(m_dir.c_str())) {
-            while (const dirent* e = ::readdir(d)) {
-                const std::string n = e->d_name;
-                if (n != "." && n != "..") names.insert(n);
-            }
-            ::closedir(d);
-        }
+        for (const auto& e : std::filesystem::directory_iterator(m_dir))
+            names.insert(e.path().filename().string());
         return names;
     }
 
@@ -194,6 +197,8 @@ TEST_F(BatchFiles, LoggerFileGoesThroughUnprepared) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"log.csv", "out.csv"}));  // no temporary file left
 }
 
+#ifndef _WIN32
+// File modes, /proc and signals: POSIX only.
 TEST_F(BatchFiles, OutputReplacesTheOldFileAndKeepsItsMode) {
     Write("log.csv", "30,20,1013\n");
     Write("out.csv", "old contents\n");
@@ -268,6 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, KilledRun, ::testing::Values(SIGTERM, SIGKILL)
                          [](const auto& row) {
                              return std::string(row.param == SIGKILL ? "Kill" : "Term");
                          });
+
+#endif  // _WIN32
 
 TEST_F(BatchFiles, MegabyteLineAndStdinDash) {
     std::string input = "1,2,3," + std::string(1000000, 'x') + "\n30,20,1013\n";

@@ -1,6 +1,8 @@
 // The main of every GUI test: Qt's offscreen platform unless QT_QPA_PLATFORM
 // names another, standard paths in test mode, the program's resources, the
-// application's message filter, and the modal-dialog watchdog.
+// application's message filter, the modal-dialog watchdog, and (on Windows)
+// the check that the user's own settings in the registry are left as they
+// were.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +12,20 @@
 #include "res/hygrovant_resources.h"
 #include "tests/support/gui_test_support.h"
 
+namespace {
+class UserSettingsUntouched final : public ::testing::Environment {
+public:
+    void SetUp() override { m_before = testsupport::UserSettingsSnapshot(); }
+    void TearDown() override {
+        EXPECT_EQ(testsupport::UserSettingsSnapshot(), m_before)
+            << "the tests changed HKEY_CURRENT_USER\\Software\\Varlen-Soft";
+    }
+
+private:
+    std::map<std::string, std::string> m_before;
+};
+}  // namespace
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
@@ -18,5 +34,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!AfxOleInit()) return 1;
     testsupport::StartModalWatchdog();
+    ::testing::AddGlobalTestEnvironment(new UserSettingsUntouched);
     return RUN_ALL_TESTS();
 }
