@@ -55,9 +55,20 @@ GuiPlatform& Platform() {
 // or written by then.
 QtMessageHandler g_previousHandler = nullptr;
 
+// The line under "Ole Initialization failed: ..." that tells a Linux user
+// what to do about it; a Windows desktop always has a screen.
+#ifdef Q_OS_WIN
+constexpr char kStartFailureHint[] = "";
+#else
+constexpr char kStartFailureHint[] =
+    "The window needs a graphical desktop: start it from a desktop session, "
+    "or without a screen (for tests) under xvfb-run.\n";
+#endif
+
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
         std::string line = "Ole Initialization failed: " + text.simplified().toStdString() + "\n";
+        line += kStartFailureHint;
         std::fputs(line.c_str(), stderr);
         std::fflush(stderr);
         std::_Exit(1);
@@ -194,6 +205,7 @@ int AfxMessageBox(const char* text, unsigned, unsigned) {
     std::string line = text ? text : "";
     if (!Platform().error.empty()) line += ": " + Platform().error;
     line += '\n';
+    if (!Platform().error.empty()) line += kStartFailureHint;
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     return IDOK;
