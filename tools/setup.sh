@@ -4,8 +4,10 @@
 #   test     build into build-asan/ with ASan + UBSan and run every test
 #   package  build into build-release/ and make the Debian package there
 #   bench    build into build-bench/ and run every benchmark
-#   deps     only install what all of the above need
-# Usage: tools/setup.sh run|test|package|bench|deps
+#   windows  cross-build the Windows programs and run their tests under Wine
+#            (tools/windows/build_and_test.sh)
+#   deps     only install what run, test, package and bench need
+# Usage: tools/setup.sh run|test|package|bench|windows|deps
 # HYGROVANT_JOBS sets the number of parallel build and test jobs (default:
 # every core).
 set -euo pipefail
@@ -42,6 +44,17 @@ package_packages=(
 bench_packages=(
   libbenchmark-dev time hyperfine python3
   xvfb xauth
+)
+
+# What the Windows build needs: the mingw-w64 cross compilers, Debian's Qt host
+# tools (in qt6-base-dev), Ninja, the GoogleTest sources, dpkg-source for Qt's
+# source package, and Wine with a virtual X server for the tests.
+windows_packages=(
+  cmake ninja-build qt6-base-dev
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+  binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  googletest dpkg-dev xz-utils
+  wine wine64 xvfb xauth
 )
 
 # How this user becomes root: nothing when it is root, sudo otherwise.
@@ -185,8 +198,12 @@ case "$mode" in
   test) mode_test ;;
   package) mode_package ;;
   bench) mode_bench ;;
+  windows)
+    install_missing "${windows_packages[@]}"
+    exec "$root/tools/windows/build_and_test.sh"
+    ;;
   *)
-    echo "usage: $0 run|test|package|bench|deps" >&2
+    echo "usage: $0 run|test|package|bench|windows|deps" >&2
     exit 2
     ;;
 esac
