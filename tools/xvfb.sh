@@ -9,6 +9,11 @@
 # colon) and `xvfb_pid`; returns 1 when the server did not come up, with
 # `xvfb_pid` still set when a process is left to end.
 start_xvfb() {
+  # A leading display number (the first one to try, in an older form of this
+  # call) is ignored: the server chooses.
+  if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+    shift
+  fi
   local log="$1"
   shift
   local number_file
