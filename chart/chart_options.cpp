@@ -136,9 +136,11 @@ ChartParseResult ParseChartCommandLine(const std::vector<std::string>& args) {
         result.error = calc.error;
         return result;
     }
-    if (calc.options.formatGiven || !calc.options.outputPath.empty() || calc.options.threadsGiven ||
-        calc.options.batch.flags) {
-        result.error = "--format, --threads and --flags are options of hygrovant-calc only";
+    if (calc.options.format || !calc.options.outputPath.empty() || calc.options.threads ||
+        calc.options.flags) {
+        result.error =
+            "--format, --output of results, --threads and --flags are options of "
+            "hygrovant-calc only";
         return result;
     }
     o.log.batch = calc.options.batch;
