@@ -12,6 +12,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "psychro/plausibility.h"
+
 namespace hygrovant::cli {
 
 bool OstreamSink::Write(std::string_view bytes) {
@@ -173,19 +175,11 @@ std::string_view LineEndName(LineEnd end) {
     }
 }
 
+// The names of the plausibility rules that the reading breaks, the same
+// rules the window marks its fields by.
 void AppendFlags(std::string& out, const psychro::PsychroInputs& in,
-                 const psychro::PsychroResults& r) {
-    const std::size_t start = out.size();
-    auto add = [&](std::string_view flag) {
-        if (out.size() != start) out += ' ';
-        out += flag;
-    };
-    if (r.vapourPressure <= 0) add("vapour-pressure-not-positive");
-    if (r.drySaturationPressure > in.pressure || r.wetSaturationPressure > in.pressure)
-        add("saturation-above-pressure");
-    // The unit conversions keep the order, so the typed values compare as
-    // the Celsius values do.
-    if (in.wetTemperature > in.dryTemperature) add("wet-above-dry");
+                 const psychro::PsychroResults& r, const psychro::InputCompleteness& complete) {
+    psychro::AppendRuleNames(out, psychro::CheckPlausibility(in, r, complete));
 }
 
 // The calculation of one batch of records; runs on any thread.
@@ -223,6 +217,7 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
         psychro::PsychroInputs in;
         in.unit = o.unit;
         double* const values[3] = {&in.dryTemperature, &in.wetTemperature, &in.pressure};
+        psychro::InputCompleteness complete{true, true, true};
         for (int k = 0; k < 3; ++k) {
             const int column = ctx.columns[k];
             std::string_view text;
@@ -235,13 +230,13 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
                                               std::to_string(rec.fieldCount) + " field(s)");
                 }
                 bad = bad || !o.lenient;
+                complete[k] = false;
                 continue;  // an absent field reads as an empty one: 0
             } else {
                 text = batch.Field(rec.firstField + static_cast<std::uint32_t>(column));
             }
-            bool complete = false;
-            *values[k] = psychro::ParseInputNumber(text, complete);
-            if (!complete && !o.lenient) {
+            *values[k] = psychro::ParseInputNumber(text, complete[k]);
+            if (!complete[k] && !o.lenient) {
                 if (!(rec.problems & (kCsvUnterminatedQuote | kCsvRecordTooLong))) {
                     result.messages.push_back(Where(ctx, rec.line) + ColumnLabel(ctx, column) +
                                               ": " + ShownText(text) + " is not a number");
@@ -277,7 +272,7 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
             }
             if (o.flags) {
                 out += ctx.outDelimiter;
-                if (!bad) AppendFlags(out, in, results);
+                if (!bad) AppendFlags(out, in, results, complete);
             }
             out += ctx.lineEnd;
         } else {
@@ -310,7 +305,7 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
                     out += "null";
                 } else {
                     std::string flags;
-                    AppendFlags(flags, in, results);
+                    AppendFlags(flags, in, results, complete);
                     AppendJsonString(out, flags);
                 }
             }

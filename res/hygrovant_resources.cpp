@@ -96,6 +96,15 @@ constexpr platform::StringResource kStrings[] = {
     {1018, "Taupunkt [°C]"},
     {1019, "Taupunkt [°F]"},
     {1020, "Taupunkt [Kelvin]"},
+    // Warnings of the plausibility rules, in the rules' order.
+    {1100, "Keine vollständige Zahl: gelesen wird nur die Zahl am Anfang, sonst 0"},
+    {1101, "Temperatur unter dem absoluten Nullpunkt: kein möglicher Messwert"},
+    {1102, "Luftdruck nicht über null: kein möglicher Messwert"},
+    {1103, "Feuchttemperatur über Trockentemperatur: kein möglicher Messwert"},
+    {1104, "Partialdruck nicht über null: T und T' liegen zu weit auseinander"},
+    {1105, "Partialdruck gleich oder über dem Luftdruck: kein möglicher Messwert"},
+    {1106, "Relative Feuchte über 100 %: keine mögliche Luft"},
+    {1107, "Kein endlicher Wert: die Formel hat für diese Eingaben kein Ergebnis"},
     {20000, "Hygrovant"},
     {20001, "T [°C]"},
     {20002, "T [°F]"},
@@ -117,6 +126,14 @@ constexpr platform::StringResource kStrings[] = {
     {20018, "Dew point [°C]"},
     {20019, "Dew point [°F]"},
     {20020, "Dew point [Kelvin]"},
+    {20100, "Not a complete number: only the number at its start is read, else 0"},
+    {20101, "Temperature below absolute zero: not a possible reading"},
+    {20102, "Air pressure not above zero: not a possible reading"},
+    {20103, "Wet bulb above dry bulb: not a possible reading"},
+    {20104, "Vapour pressure not above zero: T and T' are too far apart"},
+    {20105, "Vapour pressure at or above the air pressure: not a possible reading"},
+    {20106, "Relative humidity above 100 %: not possible air"},
+    {20107, "Not a finite value: the formula has no result for these inputs"},
     {50000, "Settings"},
     {50001, "Language"},
     {50002, "Unit"},
@@ -155,11 +172,13 @@ constexpr const char* kIconFiles[] = {":/icons/hygrovant-16.png", ":/icons/hygro
 constexpr const char* kFlagGermanFiles[] = {":/bitmaps/flag_de.png"};
 constexpr const char* kFlagBritishFiles[] = {":/bitmaps/flag_gb.png"};
 constexpr const char* kLogoFiles[] = {":/bitmaps/logo.png"};
+// The logo in lighter shades, for a dark window background.
+constexpr const char* kLogoDarkFiles[] = {":/bitmaps/logo_dark.png"};
 constexpr platform::ImageResource kImages[] = {
-    {IDI_APP, platform::ImageKind::Icon, kIconFiles},
-    {IDB_FLAG_DE, platform::ImageKind::Bitmap, kFlagGermanFiles},
-    {IDB_FLAG_GB, platform::ImageKind::Bitmap, kFlagBritishFiles},
-    {IDB_LOGO, platform::ImageKind::Bitmap, kLogoFiles},
+    {IDI_APP, platform::ImageKind::Icon, kIconFiles, {}},
+    {IDB_FLAG_DE, platform::ImageKind::Bitmap, kFlagGermanFiles, {}},
+    {IDB_FLAG_GB, platform::ImageKind::Bitmap, kFlagBritishFiles, {}},
+    {IDB_LOGO, platform::ImageKind::Bitmap, kLogoFiles, kLogoDarkFiles},
 };
 
 const platform::ModuleResources kModule = {kDialogs, kStrings, kMenus, kAcceleratorTables, kImages};
