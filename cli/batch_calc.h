@@ -3,75 +3,22 @@
 // result columns (CSV) or as one JSON object per line. Streams: memory is
 // bounded by a few batches of records, whatever the size of the input. The
 // result texts are those of RunCalculationPass for the three field texts.
+// This file holds the run itself: inputs in turn, batches of records
+// computed on worker threads and written in input order.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cli/csv_reader.h"
-#include "psychro/calculation_pass.h"
+#include "cli/batch_options.h"
+#include "cli/byte_stream.h"
 
 namespace hygrovant::cli {
-
-enum class HeaderMode { Detect, Present, Absent };
-enum class BatchFormat { Csv, Json };
-
-struct BatchOptions {
-    psychro::TemperatureUnit unit = psychro::TemperatureUnit::Celsius;
-    char delimiter = 0;  // ',', ';' or '\t'; 0 detects it per file
-    HeaderMode header = HeaderMode::Detect;
-    // Column of each input: a header name, or a 1-based number when the text
-    // is all digits; empty means columns 1, 2 and 3.
-    std::string dryColumn;
-    std::string wetColumn;
-    std::string pressureColumn;
-    std::optional<std::string> pressureValue;  // hPa text used for every row
-    BatchFormat format = BatchFormat::Csv;
-    bool lenient = false;  // read bad fields as the window does
-    bool flags = false;    // add the column of physically impossible air
-    unsigned threads = 1;
-    std::size_t maxRecordBytes = std::size_t{1} << 20;
-    std::size_t maxReports = 100;  // problem lines shown; all are counted
-    bool progress = false;         // show a progress line on the diagnostics stream
-    std::size_t batchRecords = 16384;
-    std::size_t readBlockBytes = CsvReader::kDefaultBlockBytes;
-};
-
-// Where the output goes. Write returns false on failure.
-class OutputSink {
-public:
-    virtual ~OutputSink() = default;
-    virtual bool Write(std::string_view bytes) = 0;
-    virtual std::string ErrorText() const = 0;
-};
-
-class OstreamSink final : public OutputSink {
-public:
-    explicit OstreamSink(std::ostream& out) : m_out(out) {}
-    bool Write(std::string_view bytes) override;
-    std::string ErrorText() const override { return "write error"; }
-
-private:
-    std::ostream& m_out;
-};
-
-// Writes a POSIX file descriptor; does not close it.
-class FdSink final : public OutputSink {
-public:
-    explicit FdSink(int fd) : m_fd(fd) {}
-    bool Write(std::string_view bytes) override;
-    std::string ErrorText() const override;
-
-private:
-    int m_fd;
-    int m_errno = 0;
-};
 
 struct BatchInput {
     std::string name;        // shown in messages
@@ -99,8 +46,5 @@ BatchSummary ProcessBatch(const std::vector<BatchInput>& inputs, const BatchOpti
 // One stream, named `name` in messages.
 BatchSummary ProcessBatch(std::istream& input, std::string_view name, const BatchOptions& options,
                           std::ostream& output, std::ostream& diagnostics);
-
-// Names of the output columns added after the input's own.
-inline constexpr std::string_view kFlagsColumn = "flags";
 
 }  // namespace hygrovant::cli

@@ -1,41 +1,9 @@
 #include "cli/csv_reader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <istream>
 
 namespace hygrovant::cli {
-
-std::size_t IstreamSource::Read(char* buffer, std::size_t size) {
-    if (m_failed || !m_in.good()) {
-        m_failed = m_failed || m_in.bad();
-        return 0;
-    }
-    m_in.read(buffer, static_cast<std::streamsize>(size));
-    if (m_in.bad()) {
-        m_failed = true;
-        return 0;
-    }
-    return static_cast<std::size_t>(m_in.gcount());
-}
-
-std::size_t FdSource::Read(char* buffer, std::size_t size) {
-    if (m_errno != 0) return 0;
-    for (;;) {
-        const ssize_t n = ::read(m_fd, buffer, size);
-        if (n >= 0) return static_cast<std::size_t>(n);
-        if (errno == EINTR) continue;
-        m_errno = errno;
-        return 0;
-    }
-}
-
-std::string FdSource::ErrorText() const {
-    return std::strerror(m_errno);
-}
 
 void CsvBatch::Clear() {
     data.clear();

@@ -7,47 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/byte_stream.h"
+
 namespace hygrovant::cli {
-
-// A byte stream. Read returns 0 at the end of the input and on failure;
-// Failed() then tells which it was.
-class InputSource {
-public:
-    virtual ~InputSource() = default;
-    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
-    virtual bool Failed() const = 0;
-    virtual std::string ErrorText() const = 0;
-};
-
-class IstreamSource final : public InputSource {
-public:
-    explicit IstreamSource(std::istream& in) : m_in(in) {}
-    std::size_t Read(char* buffer, std::size_t size) override;
-    bool Failed() const override { return m_failed; }
-    std::string ErrorText() const override { return "read error"; }
-
-private:
-    std::istream& m_in;
-    bool m_failed = false;
-};
-
-// Reads a POSIX file descriptor; does not close it.
-class FdSource final : public InputSource {
-public:
-    explicit FdSource(int fd) : m_fd(fd) {}
-    std::size_t Read(char* buffer, std::size_t size) override;
-    bool Failed() const override { return m_errno != 0; }
-    std::string ErrorText() const override;
-
-private:
-    int m_fd;
-    int m_errno = 0;
-};
 
 enum class LineEnd : std::uint8_t { None, Lf, CrLf, Cr };
 

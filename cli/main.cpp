@@ -1,21 +1,14 @@
 // hygrovant-calc: the command-line front end of the calculation pass, for one
 // reading or for CSV files of readings.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "cli/atomic_file.h"
 #include "cli/batch_calc.h"
 #include "cli/cli_options.h"
+#include "cli/os_io.h"
 #include "cli/single_calc.h"
 #include "psychro/calculation_pass.h"
 
@@ -28,37 +21,22 @@ namespace {
 using namespace hygrovant::cli;
 
 bool PathExists(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+    return InspectPath(path).exists;
 }
 
+// One line saying what is wrong and where to read more, as GNU tools do.
 int UsageError(const std::string& message) {
-    std::cerr << "hygrovant-calc: " << message << "\n\n" << UsageText();
+    std::cerr << "hygrovant-calc: " << message << "\n" << kTryHelp << "\n";
     return 2;
 }
 
-// A file descriptor source that closes its descriptor.
-class OwnedFdSource final : public InputSource {
-public:
-    explicit OwnedFdSource(int fd) : m_fd(fd), m_source(fd) {}
-    ~OwnedFdSource() override { ::close(m_fd); }
-    std::size_t Read(char* buffer, std::size_t size) override {
-        return m_source.Read(buffer, size);
-    }
-    bool Failed() const override { return m_source.Failed(); }
-    std::string ErrorText() const override { return m_source.ErrorText(); }
-
-private:
-    int m_fd;
-    FdSource m_source;
-};
-
 int RunBatch(CliOptions& o) {
-    if (o.formatGiven && o.format == OutputFormat::Text) {
+    if (o.format == OutputFormat::Text) {
         return UsageError("--format text is for one reading; files are written as csv or json");
     }
     if (o.positional.empty()) {
-        if (::isatty(0)) return UsageError("no input: name a FILE or pipe CSV into standard input");
+        if (IsTerminal(StandardStream::Input))
+            return UsageError("no input: name a FILE or pipe CSV into standard input");
         o.positional.push_back("-");
     }
     std::vector<BatchInput> inputs;
@@ -66,39 +44,27 @@ int RunBatch(CliOptions& o) {
         BatchInput input;
         if (path == "-") {
             input.name = "<stdin>";
-            input.open = [](std::string&) -> std::unique_ptr<InputSource> {
-                return std::make_unique<FdSource>(0);
-            };
+            input.open = [](std::string&) { return StandardInputSource(); };
         } else {
             // Every file is checked before anything is written, so that a
             // mistyped name costs no output.
-            struct stat st {};
-            if (::stat(path.c_str(), &st) != 0) {
-                std::cerr << "hygrovant-calc: cannot read " << path << ": " << std::strerror(errno)
-                          << "\n";
+            const PathInfo info = InspectPath(path);
+            if (!info.exists) {
+                std::cerr << "hygrovant-calc: cannot read " << path << ": " << info.error << "\n";
                 return 2;
             }
-            if (S_ISDIR(st.st_mode)) {
+            if (info.folder) {
                 std::cerr << "hygrovant-calc: cannot read " << path << ": it is a folder\n";
                 return 2;
             }
             input.name = path;
-            input.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-            input.open = [path](std::string& error) -> std::unique_ptr<InputSource> {
-                const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-                if (fd < 0) {
-                    error = std::strerror(errno);
-                    return nullptr;
-                }
-                return std::make_unique<OwnedFdSource>(fd);
-            };
+            input.size = info.size;
+            input.open = [path](std::string& error) { return OpenInputFile(path, error); };
         }
         inputs.push_back(std::move(input));
     }
-    if (!o.threadsGiven) {
-        o.batch.threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    }
-    o.batch.progress = ::isatty(2) != 0;
+    o.batch.threads = o.threads.value_or(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    o.batch.progress = IsTerminal(StandardStream::Error);
 
     AtomicOutputFile file;
     std::string error;
@@ -106,7 +72,8 @@ int RunBatch(CliOptions& o) {
         std::cerr << "hygrovant-calc: " << error << "\n";
         return 2;
     }
-    FdSink sink(o.outputPath.empty() ? 1 : file.Fd());
+    const std::unique_ptr<OutputSink> standardOutput = StandardOutputSink();
+    OutputSink& sink = o.outputPath.empty() ? *standardOutput : file.Sink();
     const BatchSummary summary = ProcessBatch(inputs, o.batch, sink, std::cerr);
     if (summary.failed) {
         if (summary.usageError) return UsageError(summary.error);
@@ -123,10 +90,37 @@ int RunBatch(CliOptions& o) {
     return summary.ExitStatus();
 }
 
+int RunSingle(const CliOptions& o) {
+    const std::string text =
+        FormatSingleReading(o.positional[0], o.positional[1], o.positional[2], o.unit,
+                            o.format.value_or(OutputFormat::Text), o.flags);
+    if (o.outputPath.empty()) {
+        std::cout << text;
+        std::cout.flush();
+        return std::cout ? 0 : 1;
+    }
+    AtomicOutputFile file;
+    std::string error;
+    if (!file.Open(o.outputPath, error)) {
+        std::cerr << "hygrovant-calc: " << error << "\n";
+        return 2;
+    }
+    if (!file.Sink().Write(text)) {
+        std::cerr << "hygrovant-calc: cannot write " << o.outputPath << ": "
+                  << file.Sink().ErrorText() << "\n";
+        return 2;
+    }
+    if (!file.Commit(error)) {
+        std::cerr << "hygrovant-calc: " << error << "\n";
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = StartProcess(argc, argv);
     auto parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) return UsageError(parsed.error);
     auto& o = parsed.options;
@@ -143,15 +137,10 @@ int main(int argc, char** argv) {
         case CliForm::WrongReadingCount:
             return UsageError("expected DRY WET PRESSURE, got " +
                               std::to_string(o.positional.size()) + " argument(s)");
+        case CliForm::BatchOptionForReading:
+            return UsageError("option '" + o.batchOption +
+                              "' is for files, but the arguments are all numbers");
         case CliForm::Single: break;
     }
-    const auto texts =
-        psychro::RunCalculationPass(o.positional[0], o.positional[1], o.positional[2], o.unit);
-    if (o.format == OutputFormat::Csv) {
-        std::cout << FormatResultsAsCsv(texts);
-    } else {
-        std::cout << FormatResultsAsText(texts, o.unit);
-    }
-    std::cout.flush();
-    return std::cout ? 0 : 1;
+    return RunSingle(o);
 }

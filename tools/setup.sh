@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then either starts the program
 # ("run") or runs every test under AddressSanitizer and UBSan ("test").
-# Usage: tools/setup.sh run|test|deps
+# "windows" cross-builds the Windows programs and runs their tests under Wine
+# (tools/windows/build_and_test.sh).
+# Usage: tools/setup.sh run|test|deps|windows
 set -euo pipefail
 
 mode="${1:-run}"
@@ -16,13 +18,26 @@ build_packages=(
 )
 # What the tests need in addition: GoogleTest and Google Benchmark, the German
 # locale, the desktop-file, metainfo and man-page checkers, the Debian package
-# tools and a Windows resource compiler for the Windows resources.
+# tools, a Windows resource compiler for the Windows resources, and Node.js
+# for the comparison with psychrolib (docs/comparison.*).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   locales xvfb xauth x11-utils
   desktop-file-utils appstream dpkg-dev file groff-base
   binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  nodejs
+)
+
+# What the Windows build needs: the mingw-w64 cross compilers, Debian's Qt host
+# tools (in qt6-base-dev), Ninja, the GoogleTest sources, dpkg-source for Qt's
+# source package, and Wine with a virtual X server for the tests.
+windows_packages=(
+  cmake ninja-build qt6-base-dev
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+  binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  googletest dpkg-dev xz-utils
+  wine wine64 xvfb xauth
 )
 
 sudo_cmd=()
@@ -52,9 +67,18 @@ make_german_locale() {
   fi
 }
 
+# npm comes with some builds of nodejs (which then conflict with Debian's own
+# npm package); install it only when the command is missing.
+install_npm() {
+  if ! command -v npm >/dev/null 2>&1; then
+    install_missing npm
+  fi
+}
+
 case "$mode" in
   deps)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
+    install_npm
     make_german_locale
     ;;
   run)
@@ -69,6 +93,7 @@ case "$mode" in
     ;;
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
+    install_npm
     make_german_locale
     cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DHYGROVANT_SANITIZE=ON -DHYGROVANT_WERROR=ON
@@ -79,8 +104,12 @@ case "$mode" in
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 300
     ;;
+  windows)
+    install_missing "${windows_packages[@]}"
+    exec "$root/tools/windows/build_and_test.sh"
+    ;;
   *)
-    echo "usage: $0 run|test|deps" >&2
+    echo "usage: $0 run|test|deps|windows" >&2
     exit 2
     ;;
 esac

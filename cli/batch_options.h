@@ -1,0 +1,45 @@
+// What a batch run is asked to do: the options of the batch form.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/csv_reader.h"
+#include "psychro/calculation_pass.h"
+
+namespace hygrovant::cli {
+
+enum class HeaderMode { Detect, Present, Absent };
+enum class BatchFormat { Csv, Json };
+
+struct BatchOptions {
+    psychro::TemperatureUnit unit = psychro::TemperatureUnit::Celsius;
+    char delimiter = 0;  // ',', ';' or '\t'; 0 detects it per file
+    HeaderMode header = HeaderMode::Detect;
+    // Column of each input: a header name, or a 1-based number when the text
+    // is all digits; empty means columns 1, 2 and 3.
+    std::string dryColumn;
+    std::string wetColumn;
+    std::string pressureColumn;
+    std::optional<std::string> pressureValue;  // hPa text used for every row
+    BatchFormat format = BatchFormat::Csv;
+    bool lenient = false;  // read bad fields as the window does
+    bool flags = false;    // add the column of physically impossible air
+    unsigned threads = 1;
+    std::size_t maxRecordBytes = std::size_t{1} << 20;
+    std::size_t maxReports = 100;  // problem lines shown; all are counted
+    bool progress = false;         // show a progress line on the diagnostics stream
+    std::size_t batchRecords = 16384;
+    std::size_t readBlockBytes = CsvReader::kDefaultBlockBytes;
+};
+
+// Threads of a batch run: each has one batch of records in flight (about
+// 3 MB with its output), so the count is capped to keep memory bounded.
+inline constexpr unsigned kMaxThreads = 64;
+
+// Names of the output columns added after the input's own.
+inline constexpr std::string_view kFlagsColumn = "flags";
+
+}  // namespace hygrovant::cli

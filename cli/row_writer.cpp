@@ -1,0 +1,231 @@
+#include "cli/row_writer.h"
+
+#include <array>
+#include <cmath>
+
+#include "cli/air_flags.h"
+#include "cli/text_escape.h"
+
+namespace hygrovant::cli {
+
+namespace {
+
+std::string ColumnLabel(const FileContext& ctx, int column) {
+    std::string label = "column " + std::to_string(column + 1);
+    if (static_cast<std::size_t>(column) < ctx.layout.names.size()) {
+        label += " (" + ctx.layout.names[static_cast<std::size_t>(column)] + ")";
+    }
+    return label;
+}
+
+std::string Where(const FileContext& ctx, std::uint64_t line) {
+    return "hygrovant-calc: " + ctx.name + ":" + std::to_string(line) + ": ";
+}
+
+std::string_view LineEndName(LineEnd end) {
+    switch (end) {
+        case LineEnd::Lf: return "LF";
+        case LineEnd::CrLf: return "CRLF";
+        case LineEnd::Cr: return "CR";
+        default: return "none";
+    }
+}
+
+// Reports the structural faults of a record; true when it cannot be computed.
+bool CheckStructure(const FileContext& ctx, const CsvRecord& rec, ChunkResult& result) {
+    const BatchOptions& o = *ctx.options;
+    bool bad = false;
+    if (rec.problems & kCsvUnterminatedQuote) {
+        result.messages.push_back(Where(ctx, rec.line) +
+                                  "the input ends inside a quoted field; the row is kept "
+                                  "without results");
+        bad = true;
+    }
+    if (rec.problems & kCsvRecordTooLong) {
+        result.messages.push_back(Where(ctx, rec.line) + "the row is longer than " +
+                                  std::to_string(o.maxRecordBytes) +
+                                  " bytes; the rest of it is dropped and it has no results");
+        bad = true;
+    }
+    if (rec.problems & kCsvMixedLineEnd) {
+        result.messages.push_back(Where(ctx, rec.line) + "warning: this line ends in " +
+                                  std::string(LineEndName(rec.end)) + ", earlier lines in " +
+                                  std::string(LineEndName(ctx.firstLineEnd)));
+    }
+    if (rec.end == LineEnd::None && !(rec.problems & kCsvUnterminatedQuote)) {
+        result.messages.push_back(Where(ctx, rec.line) +
+                                  "warning: the last line has no line end (the file may be "
+                                  "cut short)");
+    }
+    return bad;
+}
+
+// Reads the three readings of a record into `in`, reporting fields that are
+// missing or not numbers; returns whether the record is bad (`bad` on entry
+// tells whether it already was).
+bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec, bool bad,
+                  psychro::PsychroInputs& in, psychro::InputCompleteness& complete,
+                  ChunkResult& result) {
+    const BatchOptions& o = *ctx.options;
+    in.unit = o.unit;
+    double* const values[3] = {&in.dryTemperature, &in.wetTemperature, &in.pressure};
+    for (int k = 0; k < 3; ++k) {
+        const int column = ctx.layout.columns[k];
+        std::string_view text;
+        if (column < 0) {
+            text = *o.pressureValue;
+        } else if (static_cast<std::uint32_t>(column) >= rec.fieldCount) {
+            if (!o.lenient && !bad) {
+                result.messages.push_back(Where(ctx, rec.line) + ColumnLabel(ctx, column) +
+                                          " is missing: the row has " +
+                                          std::to_string(rec.fieldCount) + " field(s)");
+            }
+            bad = bad || !o.lenient;
+            complete[k] = false;
+            continue;  // an absent field reads as an empty one: 0
+        } else {
+            text = batch.Field(rec.firstField + static_cast<std::uint32_t>(column));
+        }
+        *values[k] = psychro::ParseInputNumber(text, complete[k]);
+        if (!complete[k] && !o.lenient) {
+            if (!(rec.problems & (kCsvUnterminatedQuote | kCsvRecordTooLong))) {
+                result.messages.push_back(Where(ctx, rec.line) + ColumnLabel(ctx, column) + ": " +
+                                          ShownText(text) + " is not a number");
+            }
+            bad = true;
+        }
+    }
+    return bad;
+}
+
+// What the row writers need of one computed record.
+struct Computed {
+    bool bad = false;
+    psychro::PsychroInputs in;
+    psychro::InputCompleteness complete{true, true, true};
+    psychro::PsychroResults results;
+    psychro::ResultValues values{};
+};
+
+void WriteCsvRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec,
+                 const Computed& c, std::string& out) {
+    const bool check = ctx.inDelimiter != ctx.outDelimiter;
+    for (std::uint32_t f = 0; f < rec.fieldCount; ++f) {
+        if (f) out += ctx.outDelimiter;
+        const std::uint32_t index = rec.firstField + f;
+        const std::string_view field = batch.Field(index);
+        if (check || batch.FieldQuoted(index)) {
+            AppendCsvField(out, field, ctx.outDelimiter);
+        } else {
+            out += field;
+        }
+    }
+    for (std::uint32_t f = rec.fieldCount; f < ctx.layout.width; ++f) out += ctx.outDelimiter;
+    for (int i = 0; i < psychro::kResultCount; ++i) {
+        out += ctx.outDelimiter;
+        if (!c.bad) psychro::AppendFixed(out, c.values[i], psychro::kResultFields[i].decimals);
+    }
+    if (ctx.options->flags) {
+        out += ctx.outDelimiter;
+        if (!c.bad) AppendAirFlags(out, c.in, c.results, c.complete);
+    }
+    out += ctx.lineEnd;
+}
+
+// The quoted JSON keys of the results, the same for every file.
+const std::string* ResultKeys() {
+    static const auto keys = [] {
+        std::array<std::string, psychro::kResultCount> k;
+        for (int i = 0; i < psychro::kResultCount; ++i)
+            k[i] = JsonString(psychro::kResultFields[i].name);
+        return k;
+    }();
+    return keys.data();
+}
+
+void WriteJsonRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec,
+                  const Computed& c, std::string& out) {
+    const std::string* resultKeys = ResultKeys();
+    out += '{';
+    for (std::uint32_t f = 0; f < rec.fieldCount; ++f) {
+        if (f) out += ',';
+        if (f < ctx.layout.jsonKeys.size()) {
+            out += ctx.layout.jsonKeys[f];
+        } else {
+            out += "\"column" + std::to_string(f + 1) + "\"";
+        }
+        out += ':';
+        AppendJsonString(out, batch.Field(rec.firstField + f));
+    }
+    for (int i = 0; i < psychro::kResultCount; ++i) {
+        out += ',';
+        out += resultKeys[i];
+        out += ':';
+        const double v = c.values[i];
+        // JSON has no NaN or infinity; those and bad rows are null.
+        if (c.bad || !std::isfinite(v)) {
+            out += "null";
+        } else {
+            psychro::AppendFixed(out, v, psychro::kResultFields[i].decimals);
+        }
+    }
+    if (ctx.options->flags) {
+        out += ",\"flags\":";
+        if (c.bad) {
+            out += "null";
+        } else {
+            std::string flags;
+            AppendAirFlags(flags, c.in, c.results, c.complete);
+            AppendJsonString(out, flags);
+        }
+    }
+    out += "}\n";
+}
+
+}  // namespace
+
+void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t first,
+                    ChunkResult& result) {
+    const BatchOptions& o = *ctx.options;
+    std::string& out = result.out;
+    out.reserve(batch.data.size() * 2 + (batch.Size() - first) * 140);
+    for (std::size_t r = first; r < batch.Size(); ++r) {
+        const CsvRecord& rec = batch.records[r];
+        ++result.rows;
+        Computed c;
+        c.bad = CheckStructure(ctx, rec, result);
+        c.bad = ReadReadings(ctx, batch, rec, c.bad, c.in, c.complete, result);
+        if (c.bad) {
+            ++result.bad;
+        } else {
+            c.results = psychro::ComputePsychroResults(c.in);
+            c.values = psychro::ResultValuesInFieldOrder(c.results, o.unit);
+        }
+        if (o.format == BatchFormat::Csv) {
+            WriteCsvRow(ctx, batch, rec, c, out);
+        } else {
+            WriteJsonRow(ctx, batch, rec, c, out);
+        }
+    }
+}
+
+std::string HeaderLine(const FileContext& ctx) {
+    std::string out;
+    const std::vector<std::string>& names = ctx.layout.names;
+    for (std::size_t f = 0; f < names.size(); ++f) {
+        if (f) out += ctx.outDelimiter;
+        AppendCsvField(out, names[f], ctx.outDelimiter);
+    }
+    for (int i = 0; i < psychro::kResultCount; ++i) {
+        if (!out.empty() || i > 0) out += ctx.outDelimiter;
+        out += psychro::kResultFields[i].name;
+    }
+    if (ctx.options->flags) {
+        out += ctx.outDelimiter;
+        out += kFlagsColumn;
+    }
+    out += ctx.lineEnd;
+    return out;
+}
+
+}  // namespace hygrovant::cli
