@@ -77,7 +77,8 @@ const std::array kOptions = {
                   "add the names of the rules an impossible reading breaks, the rules the "
                   "window marks its fields by: input-not-number (with --lenient), "
                   "below-absolute-zero, pressure-not-positive, wet-above-dry, "
-                  "vapour-pressure-not-positive, vapour-pressure-at-or-above-pressure, "
+                  "vapour-pressure-not-positive (0 or below), "
+                  "vapour-pressure-at-or-above-pressure, "
                   "relative-humidity-above-100, result-not-finite (a column 'flags' in csv and "
                   "json)",
                   [](CliOptions& o, const std::string&) -> std::string {
