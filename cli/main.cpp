@@ -29,6 +29,12 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
+// The standard streams that were closed at start (and are now open on the
+// null device).
+ClosedStandardStreams g_closed;
+
+const char kStdoutClosed[] = "cannot write the output: standard output is closed";
+
 int RunBatch(CliOptions& o) {
     if (o.formatGiven && o.format == OutputFormat::Text) {
         return UsageError("--format text is for one reading; files are written as csv or json");
@@ -42,6 +48,10 @@ int RunBatch(CliOptions& o) {
     for (const std::string& path : o.positional) {
         BatchInput input;
         if (path == "-") {
+            if (g_closed.input) {
+                std::cerr << "hygrovant-calc: cannot read <stdin>: standard input is closed\n";
+                return 2;
+            }
             input.name = "<stdin>";
             input.open = [](std::string&) { return StandardInputSource(); };
         } else {
@@ -67,6 +77,12 @@ int RunBatch(CliOptions& o) {
     }
     o.batch.progress = IsTerminal(StandardStream::Error);
 
+    // "-o -" is standard output, as an input "-" is standard input.
+    if (o.outputPath == "-") o.outputPath.clear();
+    if (o.outputPath.empty() && g_closed.output) {
+        std::cerr << "hygrovant-calc: " << kStdoutClosed << "\n";
+        return 2;
+    }
     AtomicOutputFile file;
     std::string error;
     if (!o.outputPath.empty() && !file.Open(o.outputPath, error)) {
@@ -94,6 +110,7 @@ int RunBatch(CliOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    g_closed = OpenClosedStandardStreams();
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) return UsageError(parsed.error);
@@ -115,11 +132,16 @@ int main(int argc, char** argv) {
     }
     const auto texts =
         psychro::RunCalculationPass(o.positional[0], o.positional[1], o.positional[2], o.unit);
-    if (o.format == OutputFormat::Csv) {
-        std::cout << FormatResultsAsCsv(texts);
-    } else {
-        std::cout << FormatResultsAsText(texts, o.unit);
+    const std::string text = o.format == OutputFormat::Csv ? FormatResultsAsCsv(texts)
+                                                           : FormatResultsAsText(texts, o.unit);
+    if (g_closed.output) {
+        std::cerr << "hygrovant-calc: " << kStdoutClosed << "\n";
+        return 1;
     }
-    std::cout.flush();
-    return std::cout ? 0 : 1;
+    const std::unique_ptr<OutputSink> out = StandardOutputSink();
+    if (!out->Write(text)) {
+        std::cerr << "hygrovant-calc: cannot write the output: " << out->ErrorText() << "\n";
+        return 1;
+    }
+    return 0;
 }

@@ -1,5 +1,6 @@
 #include "cli/row_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -12,7 +13,7 @@ namespace {
 std::string ColumnLabel(const FileContext& ctx, int column) {
     std::string label = "column " + std::to_string(column + 1);
     if (static_cast<std::size_t>(column) < ctx.layout.names.size()) {
-        label += " (" + ctx.layout.names[static_cast<std::size_t>(column)] + ")";
+        label += " (" + ShownName(ctx.layout.names[static_cast<std::size_t>(column)]) + ")";
     }
     return label;
 }
@@ -61,6 +62,12 @@ bool CheckStructure(const FileContext& ctx, const CsvRecord& rec, ChunkResult& r
                                   " bytes; the rest of it is dropped and it has no results");
         bad = true;
     }
+    if (rec.problems & kCsvTextAfterQuote) {
+        result.messages.push_back(Where(ctx, rec.line) +
+                                  "a quoted field has text after its closing quote; the row is "
+                                  "kept without results");
+        bad = true;
+    }
     if (rec.problems & kCsvMixedLineEnd) {
         result.messages.push_back(Where(ctx, rec.line) + "warning: this line ends in " +
                                   std::string(LineEndName(rec.end)) + ", earlier lines in " +
@@ -101,7 +108,8 @@ bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
         bool complete = false;
         *values[k] = psychro::ParseInputNumber(text, complete);
         if (!complete && !o.lenient) {
-            if (!(rec.problems & (kCsvUnterminatedQuote | kCsvRecordTooLong))) {
+            if (!(rec.problems &
+                  (kCsvUnterminatedQuote | kCsvRecordTooLong | kCsvTextAfterQuote))) {
                 result.messages.push_back(Where(ctx, rec.line) + ColumnLabel(ctx, column) + ": " +
                                           ShownText(text) + " is not a number");
             }
@@ -114,25 +122,53 @@ bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
 // What the row writers need of one computed record.
 struct Computed {
     bool bad = false;
+    std::uint32_t fields = 0;  // fields written in the input's columns
+    bool extrasAfter = false;  // the fields beyond them follow the results
     psychro::PsychroInputs in;
     psychro::PsychroResults results;
     psychro::ResultValues values{};
 };
 
+// Which of the record's fields are written in the input's columns. Fields
+// beyond the header's width are dropped when all are empty (a trailing
+// delimiter) and otherwise reported and written after the results, so that
+// results always stand under their names and no input text is lost.
+void CheckWidth(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec, Computed& c,
+                ChunkResult& result) {
+    const std::uint32_t width = ctx.layout.width;
+    c.fields = std::min(rec.fieldCount, width);
+    if (rec.fieldCount <= width) return;
+    for (std::uint32_t f = width; f < rec.fieldCount; ++f) {
+        if (!batch.Field(rec.firstField + f).empty()) {
+            ++result.wide;
+            c.extrasAfter = true;
+            result.messages.push_back(
+                Where(ctx, rec.line) + "the row has " + std::to_string(rec.fieldCount) +
+                " fields, " + (ctx.layout.hasHeader ? "the header " : "the first row ") +
+                std::to_string(width) + "; the fields beyond are written after the results");
+            return;
+        }
+    }
+    ++result.trimmed;
+}
+
 void WriteCsvRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec,
                  const Computed& c, std::string& out) {
     const bool check = ctx.inDelimiter != ctx.outDelimiter;
-    for (std::uint32_t f = 0; f < rec.fieldCount; ++f) {
-        if (f) out += ctx.outDelimiter;
+    auto field = [&](std::uint32_t f) {
         const std::uint32_t index = rec.firstField + f;
-        const std::string_view field = batch.Field(index);
+        const std::string_view text = batch.Field(index);
         if (check || batch.FieldQuoted(index)) {
-            AppendCsvField(out, field, ctx.outDelimiter);
+            AppendCsvField(out, text, ctx.outDelimiter);
         } else {
-            out += field;
+            out += text;
         }
+    };
+    for (std::uint32_t f = 0; f < c.fields; ++f) {
+        if (f) out += ctx.outDelimiter;
+        field(f);
     }
-    for (std::uint32_t f = rec.fieldCount; f < ctx.layout.width; ++f) out += ctx.outDelimiter;
+    for (std::uint32_t f = c.fields; f < ctx.layout.width; ++f) out += ctx.outDelimiter;
     for (int i = 0; i < psychro::kResultCount; ++i) {
         out += ctx.outDelimiter;
         if (!c.bad) psychro::AppendFixed(out, c.values[i], psychro::kResultFields[i].decimals);
@@ -140,6 +176,12 @@ void WriteCsvRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord&
     if (ctx.options->flags) {
         out += ctx.outDelimiter;
         if (!c.bad) AppendFlags(out, c.in, c.results);
+    }
+    if (c.extrasAfter) {
+        for (std::uint32_t f = c.fields; f < rec.fieldCount; ++f) {
+            out += ctx.outDelimiter;
+            field(f);
+        }
     }
     out += ctx.lineEnd;
 }
@@ -158,19 +200,22 @@ const std::string* ResultKeys() {
 void WriteJsonRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec,
                   const Computed& c, std::string& out) {
     const std::string* resultKeys = ResultKeys();
-    out += '{';
-    for (std::uint32_t f = 0; f < rec.fieldCount; ++f) {
-        if (f) out += ',';
+    auto member = [&](std::uint32_t f) {
         if (f < ctx.layout.jsonKeys.size()) {
             out += ctx.layout.jsonKeys[f];
         } else {
-            out += "\"column" + std::to_string(f + 1) + "\"";
+            out += ExtraJsonKey(ctx.layout, f);
         }
         out += ':';
         AppendJsonString(out, batch.Field(rec.firstField + f));
+    };
+    out += '{';
+    for (std::uint32_t f = 0; f < c.fields; ++f) {
+        if (f) out += ',';
+        member(f);
     }
     for (int i = 0; i < psychro::kResultCount; ++i) {
-        out += ',';
+        if (i || c.fields) out += ',';
         out += resultKeys[i];
         out += ':';
         const double v = c.values[i];
@@ -191,6 +236,12 @@ void WriteJsonRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
             AppendJsonString(out, flags);
         }
     }
+    if (c.extrasAfter) {
+        for (std::uint32_t f = c.fields; f < rec.fieldCount; ++f) {
+            out += ',';
+            member(f);
+        }
+    }
     out += "}\n";
 }
 
@@ -206,6 +257,7 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
         ++result.rows;
         Computed c;
         c.bad = CheckStructure(ctx, rec, result);
+        CheckWidth(ctx, batch, rec, c, result);
         c.bad = ReadReadings(ctx, batch, rec, c.bad, c.in, result);
         if (c.bad) {
             ++result.bad;

@@ -181,7 +181,8 @@ TEST_F(BatchFiles, LoggerFileGoesThroughUnprepared) {
         << r.err;
     std::string header = "Zeitstempel;Trocken;Feucht;Luftdruck";
     for (const auto& f : psychro::kResultFields) header += ";" + std::string(f.name);
-    EXPECT_EQ(Read("out.csv"), header + "\r\n" +
+    // The byte-order mark is kept, so that spreadsheets still read UTF-8.
+    EXPECT_EQ(Read("out.csv"), "\xEF\xBB\xBF" + header + "\r\n" +
                                    LoggerRow("2024-03-01 08:00:00", "21,4", "15,9", "1008,7") +
                                    LoggerRow("2024-03-01 08:10:00", "21,6", "16,0", "1008,6") +
                                    "2024-03-01 08:20:00;;16,1;1008,6;;;;;;;;;;;\r\n");
