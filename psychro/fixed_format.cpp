@@ -1,5 +1,6 @@
 #include "psychro/fixed_format.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -31,21 +32,58 @@ constexpr std::uint64_t kPow10[18] = {1ULL,
                                       10000000000000000ULL,
                                       100000000000000000ULL};
 
-// Decimal digits of q, most significant first, into `out`; returns the count.
-std::size_t WriteDigits(char* out, u128 q) {
-    char tmp[40];
-    std::size_t n = 0;
-    while (q > UINT64_MAX) {
-        tmp[n++] = static_cast<char>('0' + static_cast<int>(q % 10));
-        q /= 10;
+constexpr std::uint64_t kChunk = 100000000ULL;  // 10^8: eight digits per chunk
+
+// The eight decimal digits of n < 10^8, leading zeros included, as ASCII
+// bytes in memory order (most significant digit first). No loop and no
+// division: the number is split into halves, quarters and single digits in
+// parallel lanes of one 64-bit word, each split a multiply and a shift.
+//   n / 10^4 and n % 10^4 into two 32-bit lanes (one constant division);
+//   x / 100 = (x * 10486) >> 20 for every x <= 9999, into 16-bit lanes;
+//   x / 10  = (x * 103) >> 10 for every x <= 99, into 8-bit lanes.
+// No lane's product reaches the next lane (9999 * 10486 < 2^27,
+// 99 * 103 < 2^14), so the lanes never disturb each other.
+inline void WriteEightDigits(char* out, std::uint32_t n) {
+    const std::uint64_t upper = n / 10000;
+    std::uint64_t v = upper | ((n - upper * 10000) << 32);
+    const std::uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007FULL;
+    v = hundreds | ((v - hundreds * 100) << 16);
+    const std::uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000FULL;
+    v = tens | ((v - tens * 10) << 8);
+    v |= 0x3030303030303030ULL;
+    // The lanes hold the first digit in the lowest byte; a big-endian
+    // machine stores the word the other way round.
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    std::memcpy(out, &v, sizeof v);
+}
+
+// Places the digits[first, count) into `out` with the point before the last
+// `decimals` digits; count - first > decimals. Copies whole 16-byte blocks
+// (fixed-size copies are a few moves, variable ones a library call): `digits`
+// must be readable 16 bytes past `count`, and `out` writable 16 bytes past
+// the text, which the 340 bytes of room of every caller leave.
+inline std::size_t Place(char* out, const char* digits, std::size_t first, std::size_t count,
+                         std::size_t decimals) {
+    const std::size_t integerDigits = count - decimals - first;
+    if (integerDigits <= 16 && decimals <= 16) {
+        std::memcpy(out, digits + first, 16);
+        out[integerDigits] = '.';
+        std::memcpy(out + integerDigits + 1, digits + (count - decimals), 16);
+    } else {
+        std::memcpy(out, digits + first, integerDigits);
+        out[integerDigits] = '.';
+        std::memcpy(out + integerDigits + 1, digits + (count - decimals), decimals);
     }
-    auto small = static_cast<std::uint64_t>(q);
-    do {
-        tmp[n++] = static_cast<char>('0' + static_cast<int>(small % 10));
-        small /= 10;
-    } while (small != 0);
-    for (std::size_t i = 0; i < n; ++i) out[i] = tmp[n - 1 - i];
-    return n;
+    // Without decimals there is no point: the text ends before it.
+    return integerDigits + (decimals > 0 ? decimals + 1 : 0);
+}
+
+// Number of decimal digits of x (0 for x = 0), for x < 10^17: the bit width
+// times log10(2) (1233 / 4096) is the digit count or one less, and one
+// comparison with a power of ten tells which.
+inline std::size_t DigitCount(std::uint64_t x) {
+    const auto guess = static_cast<std::size_t>(std::bit_width(x | 1) * 1233) >> 12;
+    return guess + (x >= kPow10[guess] ? 1 : 0);
 }
 
 }  // namespace
@@ -87,36 +125,48 @@ std::size_t WriteFixed(char* out, double value, int decimals) {
             q = 0;
         } else {
             q = scaled >> shift;
-            const u128 remainder = scaled & ((static_cast<u128>(1) << shift) - 1);
-            const u128 half = static_cast<u128>(1) << (shift - 1);
-            if (remainder > half || (remainder == half && (q & 1) != 0)) ++q;
+            // The bits shifted out, moved to the top: above 2^127 is more
+            // than half a unit, exactly 2^127 a tie that goes to the even
+            // neighbour. Their lowest bit is always clear (shift <= 111), so
+            // adding the parity of q folds both tests into one comparison.
+            const u128 dropped = scaled << (128 - shift);
+            constexpr u128 kHalf = static_cast<u128>(1) << 127;
+            q += (dropped + (q & 1)) > kHalf ? 1 : 0;
         }
     }
 
-    char digits[48];
-    std::size_t n = WriteDigits(digits, q);
-    std::size_t pos = 0;
-    if (negative) out[pos++] = '-';
+    out[0] = '-';
+    char* text = out + (negative ? 1 : 0);
     const auto d = static_cast<std::size_t>(decimals);
-    if (n <= d) {
-        // At least one digit before the point: pad with zeros.
-        out[pos++] = '0';
-        if (d > 0) {
-            out[pos++] = '.';
-            for (std::size_t i = n; i < d; ++i) out[pos++] = '0';
-            std::memcpy(out + pos, digits, n);
-            pos += n;
-        }
-        return pos;
+
+    // The common case, every result of the calculation at its usual size:
+    // q below 10^16 and at most 15 decimals, so two chunks hold all digits
+    // and at least one zero in front of the point.
+    if (q < static_cast<u128>(kChunk) * kChunk && d < 16) {
+        const auto small = static_cast<std::uint64_t>(q);
+        char digits[32];
+        WriteEightDigits(digits, static_cast<std::uint32_t>(small / kChunk));
+        WriteEightDigits(digits + 8, static_cast<std::uint32_t>(small % kChunk));
+        // Leading zeros are dropped, but never the digit just before the point.
+        const std::size_t significant = DigitCount(small);
+        const std::size_t first = 16 - (significant > d ? significant : d + 1);
+        return static_cast<std::size_t>(text - out) + Place(text, digits, first, 16, d);
     }
-    std::memcpy(out + pos, digits, n - d);
-    pos += n - d;
-    if (d > 0) {
-        out[pos++] = '.';
-        std::memcpy(out + pos, digits + (n - d), d);
-        pos += d;
-    }
-    return pos;
+
+    // Otherwise as many chunks as q or the decimals need: q < 2^128 has at
+    // most 39 digits, so five chunks always suffice.
+    char digits[56];
+    std::uint32_t chunks[5];
+    std::size_t count = 0;
+    do {
+        chunks[count++] = static_cast<std::uint32_t>(q % kChunk);
+        q /= kChunk;
+    } while (q != 0);
+    while (count * 8 < d + 1) chunks[count++] = 0;
+    for (std::size_t i = 0; i < count; ++i) WriteEightDigits(digits + 8 * i, chunks[count - 1 - i]);
+    std::size_t first = 0;
+    while (first + d + 1 < count * 8 && digits[first] == '0') ++first;
+    return static_cast<std::size_t>(text - out) + Place(text, digits, first, count * 8, d);
 }
 
 #else

@@ -151,7 +151,12 @@ constexpr platform::AcceleratorEntry kAccelerators[] = {
 };
 constexpr platform::AcceleratorTable kAcceleratorTables[] = {{IDR_ACCELERATOR, kAccelerators}};
 
-constexpr const char* kIconFiles[] = {":/icons/hygrovant-16.png", ":/icons/hygrovant-32.png"};
+// Every size of the installed icon theme, so that the window manager, the
+// task bar and the window switcher each get a drawn image of their size
+// instead of a scaled one.
+constexpr const char* kIconFiles[] = {":/icons/hygrovant-16.png",  ":/icons/hygrovant-32.png",
+                                      ":/icons/hygrovant-48.png",  ":/icons/hygrovant-64.png",
+                                      ":/icons/hygrovant-128.png", ":/icons/hygrovant-256.png"};
 constexpr const char* kFlagGermanFiles[] = {":/bitmaps/flag_de.png"};
 constexpr const char* kFlagBritishFiles[] = {":/bitmaps/flag_gb.png"};
 constexpr const char* kLogoFiles[] = {":/bitmaps/logo.png"};

@@ -16,13 +16,15 @@ build_packages=(
 )
 # What the tests need in addition: GoogleTest and Google Benchmark, the German
 # locale, the desktop-file, metainfo and man-page checkers, the Debian package
-# tools and a Windows resource compiler for the Windows resources.
+# tools, a Windows resource compiler for the Windows resources, and Node.js
+# for the comparison with psychrolib (docs/comparison.*).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   locales xvfb xauth x11-utils
   desktop-file-utils appstream dpkg-dev file groff-base
   binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  nodejs
 )
 
 sudo_cmd=()
@@ -52,9 +54,18 @@ make_german_locale() {
   fi
 }
 
+# npm comes with some builds of nodejs (which then conflict with Debian's own
+# npm package); install it only when the command is missing.
+install_npm() {
+  if ! command -v npm >/dev/null 2>&1; then
+    install_missing npm
+  fi
+}
+
 case "$mode" in
   deps)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
+    install_npm
     make_german_locale
     ;;
   run)
@@ -69,6 +80,7 @@ case "$mode" in
     ;;
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
+    install_npm
     make_german_locale
     cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DHYGROVANT_SANITIZE=ON -DHYGROVANT_WERROR=ON

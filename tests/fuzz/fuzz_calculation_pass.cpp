@@ -43,10 +43,11 @@ void CheckReader(std::string_view text) {
     if (std::memcmp(&value, &reference, sizeof value) != 0) __builtin_trap();
 }
 
-// The fixed-point writer must print what "%.*f" prints in the C locale.
-void CheckWriter(double value) {
+// The fixed-point writer must print what "%.*f" prints in the C locale, at
+// the decimal counts of the results and at one more chosen by the input.
+void CheckWriter(double value, int anyDecimals) {
     if (!std::isfinite(value)) return;
-    for (int decimals : {5, 7}) {
+    for (int decimals : {5, 7, anyDecimals}) {
         char reference[400];
         std::snprintf(reference, sizeof reference, "%.*f", decimals, value);
         if (psychro::FormatFixed(value, decimals) != reference) __builtin_trap();
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const auto& part : parts) {
         CheckReader(part);
-        CheckWriter(psychro::ParseInputNumber(part));
+        CheckWriter(psychro::ParseInputNumber(part), (data[0] >> 2) % 18);
     }
     const auto texts = psychro::RunCalculationPass(parts[0], parts[1], parts[2], unit);
     for (int i = 0; i < psychro::kResultCount; ++i) {

@@ -67,5 +67,45 @@ TEST(WriteFixed, AgreesWithPrintfOnRandomValues) {
     }
 }
 
+// The digits are written in chunks of eight and the leading zeros dropped by
+// a digit count, so the places where a count or a chunk changes are the
+// places to look: every power of ten and its neighbours on both sides, and
+// the values just below and above 10^16 / 10^decimals, where the two-chunk
+// path hands over to the longer one, at every decimal count.
+TEST(WriteFixed, AgreesWithPrintfWhereTheDigitCountChanges) {
+    for (int decimals = 0; decimals <= 17; ++decimals) {
+        for (int power = -20; power <= 24; ++power) {
+            const double exact = std::pow(10.0, power);
+            for (double v : {exact, std::nextafter(exact, 0.0), std::nextafter(exact, 1e300),
+                             exact * 0.5, exact * 9.99999999}) {
+                for (double signedValue : {v, -v}) {
+                    ASSERT_EQ(Fast(signedValue, decimals), Printf(signedValue, decimals))
+                        << signedValue << " decimals " << decimals;
+                }
+            }
+        }
+        const double handover = 1e16 / std::pow(10.0, decimals);
+        double v = handover;
+        for (int step = 0; step < 40; ++step) v = std::nextafter(v, 0.0);
+        for (int step = 0; step < 80; ++step, v = std::nextafter(v, 1e300)) {
+            ASSERT_EQ(Fast(v, decimals), Printf(v, decimals)) << v << " decimals " << decimals;
+        }
+    }
+}
+
+// Every decimal count on values of the size the calculation produces (the
+// random test above takes only the counts the program uses).
+TEST(WriteFixed, AgreesWithPrintfAtEveryDecimalCount) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> exponent(-8, 12);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int i = 0; i < 20000; ++i) {
+        const double v = unit(rng) * std::pow(10.0, exponent(rng));
+        for (int decimals = 0; decimals <= 17; ++decimals) {
+            ASSERT_EQ(Fast(v, decimals), Printf(v, decimals)) << v << " decimals " << decimals;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace psychro
