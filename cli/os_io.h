@@ -1,16 +1,26 @@
 // The operating system as hygrovant-calc sees it: files to read, the
 // standard streams, and an output file that appears under its name only when
 // it is complete. Platform-neutral; cli/os_posix.cpp implements it for POSIX
-// systems and is the only file of cli/ that calls the system directly.
+// systems, cli/os_windows.cpp for Windows, and they are the only files of
+// cli/ that call the system directly. Paths and arguments are UTF-8 on every
+// system, and every file and standard stream carries bytes: no line-end or
+// end-of-file translation.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/byte_stream.h"
 
 namespace hygrovant::cli {
+
+// The program's arguments after its name, UTF-8 encoded (on Windows taken from
+// the wide command line, so that no file name is lost to a code page). Also
+// puts the standard streams in binary mode where a system has another one.
+// Called once, first thing in main.
+std::vector<std::string> StartProcess(int argc, char** argv);
 
 enum class StandardStream { Input, Output, Error };
 
@@ -55,7 +65,10 @@ std::unique_ptr<InputSource> OpenInputFile(const std::string& path, std::string&
 // is removed on every signal that can be caught, after which the signal
 // takes its default course. A symbolic link is followed: its target is
 // replaced, the link kept. A device, pipe or socket is written directly.
-// A folder is refused by Open, before anything is read.
+// A folder is refused by Open, before anything is read. On Windows the
+// output goes to a temporary file in the same folder, moved over the target
+// in one step on Commit and removed on Ctrl+C, Ctrl+Break or the console
+// closing.
 class AtomicOutputFile {
 public:
     AtomicOutputFile();

@@ -25,7 +25,7 @@ public:
     // kept alive until the next load, because a load may run inside a signal
     // of that very menu bar.
     virtual BOOL LoadMenu(int id);
-    HMENU GetSafeHmenu() const { return m_menu.get(); }
+    platform::HMENU GetSafeHmenu() const { return m_menu.get(); }
 
 private:
     std::unique_ptr<QMenuBar> m_menu;
@@ -39,9 +39,9 @@ std::unique_ptr<QMenuBar> BuildMenuBar(int id);
 // Sets or clears the check mark of the item with command id `id` anywhere in
 // `menu`. Returns the previous state (0 or 1), or -1 when there is no such
 // item.
-int CheckMenuItem(HMENU menu, int id, bool checked);
+int CheckMenuItem(platform::HMENU menu, int id, bool checked);
 // The checked state of item `id`, or -1 when there is no such item.
-int GetMenuItemCheck(HMENU menu, int id);
+int GetMenuItemCheck(platform::HMENU menu, int id);
 
 // Command id of a menu action; 0 for none.
 int MenuCommandId(const class QAction* action);

@@ -29,7 +29,7 @@ public:
         }
         CWinApp* app = AfxGetApp();
         if (!app) return false;
-        MSG msg{watched, event};
+        platform::MSG msg{watched, event};
         const int code = QApplication::activePopupWidget() ? MSGF_MENU : MSGF_DIALOGBOX;
         return app->ProcessMessageFilter(code, &msg) != FALSE;
     }
@@ -55,11 +55,25 @@ GuiPlatform& Platform() {
 // or written by then.
 QtMessageHandler g_previousHandler = nullptr;
 
+// A GUI program on Windows has no standard error for the user to read, so
+// without a GUI platform a message is shown in a message box of the system's
+// own (Qt has none to offer before its platform runs). Elsewhere standard
+// error is enough.
+void ShowSystemMessageBox([[maybe_unused]] const QString& text) {
+#ifdef _WIN32
+    const std::string name = AfxGetApp() ? AfxGetApp()->GetAppName() : std::string();
+    const std::wstring title = QString::fromStdString(name).toStdWString();
+    ::MessageBoxW(nullptr, text.toStdWString().c_str(), title.c_str(),
+                  MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+#endif
+}
+
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
         std::string line = "Ole Initialization failed: " + text.simplified().toStdString() + "\n";
         std::fputs(line.c_str(), stderr);
         std::fflush(stderr);
+        ShowSystemMessageBox(QStringLiteral("Ole Initialization failed"));
         std::_Exit(1);
     }
     if (g_previousHandler) g_previousHandler(type, context, text);
@@ -101,7 +115,7 @@ int CWinApp::ExitInstance() {
     return 0;
 }
 
-BOOL CWinApp::ProcessMessageFilter(int, MSG*) {
+BOOL CWinApp::ProcessMessageFilter(int, platform::MSG*) {
     return FALSE;
 }
 
@@ -196,10 +210,11 @@ int AfxMessageBox(const char* text, unsigned, unsigned) {
     line += '\n';
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
+    ShowSystemMessageBox(message);
     return IDOK;
 }
 
-bool TranslateAccelerator(CDialog* target, platform::HACCEL table, MSG* msg) {
+bool TranslateAccelerator(CDialog* target, platform::HACCEL table, platform::MSG* msg) {
     if (!target || !table || !msg || !msg->message) return false;
     if (msg->message->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(msg->message);

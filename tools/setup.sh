@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then either starts the program
 # ("run") or runs every test under AddressSanitizer and UBSan ("test").
-# Usage: tools/setup.sh run|test|deps
+# "windows" cross-builds the Windows programs and runs their tests under Wine
+# (tools/windows/build_and_test.sh).
+# Usage: tools/setup.sh run|test|deps|windows
 set -euo pipefail
 
 mode="${1:-run}"
@@ -25,6 +27,17 @@ test_packages=(
   desktop-file-utils appstream dpkg-dev file groff-base
   binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   nodejs
+)
+
+# What the Windows build needs: the mingw-w64 cross compilers, Debian's Qt host
+# tools (in qt6-base-dev), Ninja, the GoogleTest sources, dpkg-source for Qt's
+# source package, and Wine with a virtual X server for the tests.
+windows_packages=(
+  cmake ninja-build qt6-base-dev
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+  binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  googletest dpkg-dev xz-utils
+  wine wine64 xvfb xauth
 )
 
 sudo_cmd=()
@@ -91,8 +104,12 @@ case "$mode" in
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 300
     ;;
+  windows)
+    install_missing "${windows_packages[@]}"
+    exec "$root/tools/windows/build_and_test.sh"
+    ;;
   *)
-    echo "usage: $0 run|test|deps" >&2
+    echo "usage: $0 run|test|deps|windows" >&2
     exit 2
     ;;
 esac

@@ -118,7 +118,7 @@ void CAppDlg::Recalculate() {
 
 void CAppDlg::OnUnitCommand() {
     const int id = GetCurrentMessage().id;
-    const HMENU menu = m_menu.GetSafeHmenu();
+    const platform::HMENU menu = m_menu.GetSafeHmenu();
     CheckMenuItem(menu, ID_UNIT_CELSIUS, false);
     CheckMenuItem(menu, ID_UNIT_FAHRENHEIT, false);
     CheckMenuItem(menu, ID_UNIT_KELVIN, false);

@@ -177,7 +177,7 @@ TEST_P(MessageFilterTest, TranslatesOnlyTheFirstPressOfAltF4) {
     m_sandbox.WriteSettings("0", "0");
     testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
         std::unique_ptr<QEvent> event(GetParam().make());
-        MSG msg{d.findChild<QLineEdit*>("field100"), event.get()};
+        platform::MSG msg{d.findChild<QLineEdit*>("field100"), event.get()};
         EXPECT_EQ(m_app.ProcessMessageFilter(MSGF_DIALOGBOX, &msg) != FALSE, GetParam().consumed);
         EXPECT_EQ(d.isVisible(), !GetParam().consumed) << "a translated Alt+F4 is Exit";
         if (d.isVisible()) d.close();
@@ -221,7 +221,7 @@ TEST_F(MainAppTest, WithoutTheAcceleratorTableEveryKeyGoesToTheDialog) {
     testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
         m_app.m_hAccel = nullptr;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
-        MSG msg{&d, &press};
+        platform::MSG msg{&d, &press};
         EXPECT_EQ(m_app.ProcessMessageFilter(MSGF_DIALOGBOX, &msg), FALSE);
         EXPECT_TRUE(d.isVisible());
         d.close();
