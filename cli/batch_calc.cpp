@@ -15,7 +15,6 @@ namespace hygrovant::cli {
 namespace {
 
 constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
-constexpr unsigned kMaxThreads = 64;
 
 // A batch of records and what was computed for it, handed to a worker and
 // back.

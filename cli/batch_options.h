@@ -35,6 +35,10 @@ struct BatchOptions {
     std::size_t readBlockBytes = CsvReader::kDefaultBlockBytes;
 };
 
+// Threads of a batch run: each has one batch of records in flight (about
+// 3 MB with its output), so the count is capped to keep memory bounded.
+inline constexpr unsigned kMaxThreads = 64;
+
 // Names of the output columns added after the input's own.
 inline constexpr std::string_view kFlagsColumn = "flags";
 

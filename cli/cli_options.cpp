@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include <algorithm>
+#include <array>
 
 namespace hygrovant::cli {
 
@@ -13,13 +14,261 @@ std::string Lower(std::string s) {
     return s;
 }
 
-bool LooksLikeNumber(const std::string& arg) {
+bool AllDigits(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// "-5", "-.5" and "-,5" are numbers, not options.
+bool LooksLikeNegativeNumber(const std::string& arg) {
     if (arg.size() < 2 || arg[0] != '-') return false;
     const char c = arg[1];
     return (c >= '0' && c <= '9') || c == '.' || c == ',';
 }
 
+// A whole number from `low` to `high` written in decimal digits, or nothing.
+std::optional<unsigned long> WholeNumber(const std::string& text, unsigned long low,
+                                         unsigned long high) {
+    if (!AllDigits(text)) return std::nullopt;
+    const std::size_t digits = text.size() - std::min(text.find_first_not_of('0'), text.size());
+    if (digits > 9) return std::nullopt;
+    const unsigned long n = digits ? std::stoul(text) : 0;
+    if (n < low || n > high) return std::nullopt;
+    return n;
+}
+
+std::string SetColumn(std::string& column, std::string_view option, const std::string& value) {
+    if (value.empty())
+        return "option '--" + std::string(option) + "' needs a column name or number";
+    if (AllDigits(value) && value.find_first_not_of('0') == std::string::npos) {
+        return "column numbers start at 1 (--" + std::string(option) + " " + value + ")";
+    }
+    column = value;
+    return {};
+}
+
+const std::array kOptions = {
+    CliOptionSpec{"unit", 'u', "UNIT", false,
+                  "temperature unit of the dry and wet temperatures and of the dew point: "
+                  "celsius (default), fahrenheit or kelvin, or c, f, k, in any letter case",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      const auto unit = ParseUnitName(v);
+                      if (!unit) return "unknown unit '" + v + "' (celsius, fahrenheit or kelvin)";
+                      o.unit = *unit;
+                      return {};
+                  }},
+    CliOptionSpec{"format", 0, "FORMAT", false,
+                  "text (one reading, default): one named result per line; csv: a header of "
+                  "field names and the values (files: default); json: one JSON object per "
+                  "reading or row, one per line",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      const std::string f = Lower(v);
+                      if (f == "text") {
+                          o.format = OutputFormat::Text;
+                      } else if (f == "csv") {
+                          o.format = OutputFormat::Csv;
+                      } else if (f == "json") {
+                          o.format = OutputFormat::Json;
+                      } else {
+                          return "unknown format '" + v + "' (text, csv or json)";
+                      }
+                      return {};
+                  }},
+    CliOptionSpec{"flags", 0, "", false,
+                  "add the names of physically impossible air: vapour-pressure-not-positive "
+                  "(0 or below), saturation-above-pressure, wet-above-dry (a column 'flags' in "
+                  "csv and json)",
+                  [](CliOptions& o, const std::string&) -> std::string {
+                      o.flags = true;
+                      return {};
+                  }},
+    CliOptionSpec{"output", 'o', "FILE", false,
+                  "write to FILE, which is replaced only when the run completes (a temporary "
+                  "file in the same folder until then)",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      if (v.empty()) return "option '--output' needs a file name";
+                      o.outputPath = v;
+                      return {};
+                  }},
+    CliOptionSpec{"help", 'h', "", false, "show this help and exit",
+                  [](CliOptions& o, const std::string&) -> std::string {
+                      o.showHelp = true;
+                      return {};
+                  }},
+    CliOptionSpec{"version", 'V', "", false, "show the version and exit",
+                  [](CliOptions& o, const std::string&) -> std::string {
+                      o.showVersion = true;
+                      return {};
+                  }},
+    CliOptionSpec{"delimiter", 'd', "D", true,
+                  "',', ';' or tab (also 'comma', 'semicolon', '\\t'); otherwise per file from "
+                  "its first line: tab if it has one outside quotes, else ';' if it has one, "
+                  "else ','",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      const std::string d = Lower(v);
+                      if (d == "," || d == "comma") {
+                          o.batch.delimiter = ',';
+                      } else if (d == ";" || d == "semicolon") {
+                          o.batch.delimiter = ';';
+                      } else if (d == "\t" || d == "\\t" || d == "tab") {
+                          o.batch.delimiter = '\t';
+                      } else {
+                          return "unknown delimiter '" + v + "' (',', ';' or tab)";
+                      }
+                      return {};
+                  }},
+    CliOptionSpec{"header", 0, "", true, "the first row is a header",
+                  [](CliOptions& o, const std::string&) -> std::string {
+                      o.batch.header = HeaderMode::Present;
+                      return {};
+                  }},
+    CliOptionSpec{"no-header", 0, "", true,
+                  "the first row is data; without either option the first row is a header "
+                  "when none of its fields is a number or when a column is chosen by name",
+                  [](CliOptions& o, const std::string&) -> std::string {
+                      o.batch.header = HeaderMode::Absent;
+                      return {};
+                  }},
+    CliOptionSpec{
+        "dry", 0, "COL", true,
+        "column of the dry temperature: header name or number from 1 (default 1)",
+        [](CliOptions& o, const std::string& v) { return SetColumn(o.batch.dryColumn, "dry", v); }},
+    CliOptionSpec{
+        "wet", 0, "COL", true, "column of the wet temperature (default 2)",
+        [](CliOptions& o, const std::string& v) { return SetColumn(o.batch.wetColumn, "wet", v); }},
+    CliOptionSpec{"pressure", 0, "COL", true, "column of the air pressure in hPa (default 3)",
+                  [](CliOptions& o, const std::string& v) {
+                      return SetColumn(o.batch.pressureColumn, "pressure", v);
+                  }},
+    CliOptionSpec{"pressure-value", 0, "HPA", true, "the same air pressure for every row",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      bool complete = false;
+                      psychro::ParseInputNumber(v, complete);
+                      if (!complete) return "--pressure-value '" + v + "' is not a number (hPa)";
+                      o.batch.pressureValue = v;
+                      return {};
+                  }},
+    CliOptionSpec{"lenient", 0, "", true,
+                  "read fields that are not numbers as the window does (the leading number, "
+                  "otherwise 0) instead of reporting them",
+                  [](CliOptions& o, const std::string&) -> std::string {
+                      o.batch.lenient = true;
+                      return {};
+                  }},
+    CliOptionSpec{"threads", 'j', "N", true,
+                  "calculate on N threads, 1 to 64 (default: the processors, up to 8); the "
+                  "order of rows is kept",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      const auto n = WholeNumber(v, 1, kMaxThreads);
+                      if (!n) {
+                          return "--threads needs a number from 1 to " +
+                                 std::to_string(kMaxThreads) + ", not '" + v + "'";
+                      }
+                      o.threads = static_cast<unsigned>(*n);
+                      return {};
+                  }},
+};
+
+std::string Quoted(std::string_view text) {
+    // Built by appending: GCC 12 warns (-Wrestrict) about "'" + std::string
+    // in Release builds, a false alarm that warnings-as-errors turns fatal.
+    std::string quoted(1, '\'');
+    quoted.append(text);
+    quoted += '\'';
+    return quoted;
+}
+
+// The row of a long option as typed (without "--" and "=value"): the exact
+// name, else the only option it is a prefix of.
+const CliOptionSpec* FindLong(std::string_view name, std::string& error) {
+    std::vector<const CliOptionSpec*> matches;
+    for (const CliOptionSpec& spec : kOptions) {
+        if (spec.longName == name) return &spec;
+        if (!name.empty() && spec.longName.substr(0, name.size()) == name) matches.push_back(&spec);
+    }
+    if (matches.size() == 1) return matches.front();
+    if (matches.empty()) {
+        error = "unknown option " + Quoted("--" + std::string(name));
+        return nullptr;
+    }
+    error = "option " + Quoted("--" + std::string(name)) + " is ambiguous (";
+    for (std::size_t m = 0; m < matches.size(); ++m) {
+        if (m) error += ", ";
+        error += "--" + std::string(matches[m]->longName);
+    }
+    error += ")";
+    return nullptr;
+}
+
+const CliOptionSpec* FindShort(char name) {
+    for (const CliOptionSpec& spec : kOptions) {
+        if (spec.shortName == name) return &spec;
+    }
+    return nullptr;
+}
+
+// "-u, --unit=UNIT" or "    --format=FORMAT".
+std::string OptionTag(const CliOptionSpec& spec) {
+    std::string tag = spec.shortName ? std::string{'-', spec.shortName, ','} + " " : "    ";
+    tag += "--";
+    tag += spec.longName;
+    if (!spec.valueName.empty()) {
+        tag += '=';
+        tag += spec.valueName;
+    }
+    return tag;
+}
+
+// Appends `text` wrapped to lines of at most `width` columns, every line
+// indented to `indent` (the first one from wherever `out` stands).
+void AppendWrapped(std::string& out, std::string_view text, std::size_t column, std::size_t indent,
+                   std::size_t width) {
+    std::size_t i = 0;
+    bool lineHasWord = false;
+    while (i < text.size()) {
+        const std::size_t end = std::min(text.find(' ', i), text.size());
+        const std::string_view word = text.substr(i, end - i);
+        i = end + 1;
+        if (word.empty()) continue;
+        // Column counts bytes; "°" and the like only make a line shorter.
+        if (lineHasWord && column + 1 + word.size() > width) {
+            out += '\n';
+            out.append(indent, ' ');
+            column = indent;
+            lineHasWord = false;
+        }
+        if (lineHasWord) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        lineHasWord = true;
+    }
+    out += '\n';
+}
+
+void AppendOptionList(std::string& out, bool batchOnly) {
+    constexpr std::size_t kHelpColumn = 26;
+    constexpr std::size_t kWidth = 79;
+    for (const CliOptionSpec& spec : kOptions) {
+        if (spec.batchOnly != batchOnly) continue;
+        const std::string tag = "  " + OptionTag(spec);
+        out += tag;
+        std::size_t column = tag.size();
+        if (column + 2 > kHelpColumn) {
+            out += '\n';
+            column = 0;
+        }
+        out.append(kHelpColumn - column, ' ');
+        AppendWrapped(out, spec.help, kHelpColumn, kHelpColumn, kWidth);
+    }
+}
+
 }  // namespace
+
+std::span<const CliOptionSpec> CliOptionTable() {
+    return kOptions;
+}
 
 std::optional<psychro::TemperatureUnit> ParseUnitName(const std::string& text) {
     const std::string s = Lower(text);
@@ -32,158 +281,92 @@ std::optional<psychro::TemperatureUnit> ParseUnitName(const std::string& text) {
 CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
     CliParseResult result;
     CliOptions& o = result.options;
-    bool onlyPositional = false;
+    auto apply = [&](const CliOptionSpec& spec, const std::string& typed,
+                     const std::string& value) -> bool {
+        if (spec.batchOnly && o.batchOption.empty()) o.batchOption = typed;
+        result.error = spec.set(o, value);
+        return result.error.empty();
+    };
+    bool onlyOperands = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (onlyPositional || arg == "-" || LooksLikeNumber(arg) || arg.empty() || arg[0] != '-') {
+        if (onlyOperands || arg.size() < 2 || arg[0] != '-' || LooksLikeNegativeNumber(arg)) {
             o.positional.push_back(arg);
             continue;
         }
         if (arg == "--") {
-            onlyPositional = true;
+            onlyOperands = true;
             continue;
         }
-        std::string name = arg;
-        std::optional<std::string> value;
-        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
+        if (arg[1] == '-') {
+            const std::size_t eq = arg.find('=');
+            const std::string name = arg.substr(2, eq == std::string::npos ? eq : eq - 2);
+            const CliOptionSpec* spec = FindLong(name, result.error);
+            if (!spec) return result;
+            const std::string typed = "--" + std::string(spec->longName);
+            std::string value;
+            if (spec->valueName.empty()) {
+                if (eq != std::string::npos) {
+                    result.error = "option " + Quoted(typed) + " takes no value";
+                    return result;
+                }
+            } else if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                result.error = "option " + Quoted(typed) + " needs a value";
+                return result;
+            }
+            if (!apply(*spec, typed, value)) return result;
+            continue;
         }
-        auto takeValue = [&](std::string& out) -> bool {
-            if (value) {
-                out = *value;
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                result.error = "option " + name + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        if (name == "--help" || name == "-h") {
-            o.showHelp = true;
-        } else if (name == "--version" || name == "-V") {
-            o.showVersion = true;
-        } else if (name == "--unit" || name == "-u") {
-            std::string v;
-            if (!takeValue(v)) return result;
-            const auto unit = ParseUnitName(v);
-            if (!unit) {
-                result.error = "unknown unit '" + v + "' (celsius, fahrenheit or kelvin)";
+        // One or more short options; the first that takes a value takes the
+        // rest of the argument, or else the next argument.
+        for (std::size_t k = 1; k < arg.size(); ++k) {
+            const std::string typed{'-', arg[k]};
+            const CliOptionSpec* spec = FindShort(arg[k]);
+            if (!spec) {
+                result.error = "unknown option " + Quoted(typed);
                 return result;
             }
-            o.unit = *unit;
-        } else if (name == "--format") {
-            std::string v;
-            if (!takeValue(v)) return result;
-            const std::string f = Lower(v);
-            if (f == "text") {
-                o.format = OutputFormat::Text;
-            } else if (f == "csv") {
-                o.format = OutputFormat::Csv;
-            } else if (f == "json") {
-                o.format = OutputFormat::Json;
-                o.batchOptionGiven = true;
+            if (spec->valueName.empty()) {
+                if (!apply(*spec, typed, {})) return result;
+                continue;
+            }
+            std::string value;
+            if (k + 1 < arg.size()) {
+                value = arg.substr(k + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
             } else {
-                result.error = "unknown format '" + v + "' (text, csv or json)";
+                result.error = "option " + Quoted(typed) + " needs a value";
                 return result;
             }
-            o.formatGiven = true;
-        } else if (name == "--delimiter" || name == "-d") {
-            std::string v;
-            if (!takeValue(v)) return result;
-            const std::string d = Lower(v);
-            if (d == "," || d == "comma") {
-                o.batch.delimiter = ',';
-            } else if (d == ";" || d == "semicolon") {
-                o.batch.delimiter = ';';
-            } else if (d == "\t" || d == "\\t" || d == "tab") {
-                o.batch.delimiter = '\t';
-            } else {
-                result.error = "unknown delimiter '" + v + "' (',', ';' or tab)";
-                return result;
-            }
-            o.batchOptionGiven = true;
-        } else if (name == "--header") {
-            o.batch.header = HeaderMode::Present;
-            o.batchOptionGiven = true;
-        } else if (name == "--no-header") {
-            o.batch.header = HeaderMode::Absent;
-            o.batchOptionGiven = true;
-        } else if (name == "--dry" || name == "--wet" || name == "--pressure") {
-            std::string v;
-            if (!takeValue(v)) return result;
-            if (v.empty()) {
-                result.error = "option " + name + " needs a column name or number";
-                return result;
-            }
-            if (v.find_first_not_of("0123456789") == std::string::npos &&
-                v.find_first_not_of('0') == std::string::npos) {
-                result.error = "column numbers start at 1 (" + name + " " + v + ")";
-                return result;
-            }
-            (name == "--dry"   ? o.batch.dryColumn
-             : name == "--wet" ? o.batch.wetColumn
-                               : o.batch.pressureColumn) = v;
-            o.batchOptionGiven = true;
-        } else if (name == "--pressure-value") {
-            std::string v;
-            if (!takeValue(v)) return result;
-            bool complete = false;
-            psychro::ParseInputNumber(v, complete);
-            if (!complete) {
-                result.error = "--pressure-value '" + v + "' is not a number (hPa)";
-                return result;
-            }
-            o.batch.pressureValue = v;
-            o.batchOptionGiven = true;
-        } else if (name == "--output" || name == "-o") {
-            if (!takeValue(o.outputPath)) return result;
-            if (o.outputPath.empty()) {
-                result.error = "option " + name + " needs a file name";
-                return result;
-            }
-            o.batchOptionGiven = true;
-        } else if (name == "--lenient") {
-            o.batch.lenient = true;
-            o.batchOptionGiven = true;
-        } else if (name == "--flags") {
-            o.batch.flags = true;
-            o.batchOptionGiven = true;
-        } else if (name == "--threads" || name == "-j") {
-            std::string v;
-            if (!takeValue(v)) return result;
-            if (v.empty() || v.size() > 4 ||
-                v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1) {
-                result.error = "--threads needs a number from 1 to 9999, not '" + v + "'";
-                return result;
-            }
-            o.batch.threads = static_cast<unsigned>(std::stoi(v));
-            o.threadsGiven = true;
-            o.batchOptionGiven = true;
-        } else {
-            result.error = "unknown option " + name;
-            return result;
+            if (!apply(*spec, typed, value)) return result;
+            break;
         }
     }
-    if (!result.options.batch.pressureColumn.empty() && result.options.batch.pressureValue) {
+    if (!o.batch.pressureColumn.empty() && o.batch.pressureValue) {
         result.error = "--pressure and --pressure-value exclude each other";
-    } else if (result.options.batch.header == HeaderMode::Absent) {
+        return result;
+    }
+    if (o.batch.header == HeaderMode::Absent) {
         for (const std::string* c :
              {&o.batch.dryColumn, &o.batch.wetColumn, &o.batch.pressureColumn}) {
-            if (!c->empty() && c->find_first_not_of("0123456789") != std::string::npos) {
+            if (!c->empty() && !AllDigits(*c)) {
                 result.error = "--no-header: columns can only be chosen by number";
+                return result;
             }
         }
     }
-    if (o.format == OutputFormat::Json) o.batch.format = BatchFormat::Json;
+    o.batch.format = o.format == OutputFormat::Json ? BatchFormat::Json : BatchFormat::Csv;
     o.batch.unit = o.unit;
+    o.batch.flags = o.flags;
     return result;
 }
 
 CliForm ChooseForm(const CliOptions& options, bool (*exists)(const std::string& path)) {
-    if (options.batchOptionGiven) return CliForm::Batch;
     const auto& args = options.positional;
     bool anyFile = false;
     bool allNumbers = !args.empty();
@@ -194,63 +377,48 @@ CliForm ChooseForm(const CliOptions& options, bool (*exists)(const std::string& 
         if (arg == "-" || (!complete && exists(arg))) anyFile = true;
         allNumbers = allNumbers && complete;
     }
+    if (!options.batchOption.empty()) {
+        return allNumbers ? CliForm::BatchOptionForReading : CliForm::Batch;
+    }
     if (args.size() == 3 && !anyFile) return CliForm::Single;
     if (allNumbers) return CliForm::WrongReadingCount;
     return CliForm::Batch;
 }
 
 std::string UsageText() {
-    return "Usage: hygrovant-calc [--unit celsius|fahrenheit|kelvin] [--format text|csv]"
-           " DRY WET PRESSURE\n"
-           "       hygrovant-calc [OPTIONS] [FILE...]\n"
-           "\n"
-           "Computes the psychrometric results of one reading: DRY and WET are the\n"
-           "dry-bulb and wet-bulb temperatures in the chosen unit (default Celsius),\n"
-           "PRESSURE is the air pressure in hPa. A comma may stand for the decimal point.\n"
-           "\n"
-           "The second form reads CSV files (standard input when there is none or for '-')\n"
-           "and writes every row again followed by the eleven results.\n"
-           "\n"
-           "Which form: with no batch option, three arguments that are each a number or\n"
-           "not the name of an existing file (and not '-') are one reading. Anything else\n"
-           "reads files; name a file that looks like a number as ./NAME.\n"
-           "\n"
-           "Options:\n"
-           "  -u, --unit UNIT    temperature unit: celsius, fahrenheit, kelvin (or c, f, k)\n"
-           "      --format FMT   text (one reading, default): one named result per line;\n"
-           "                     csv: a header of field names and the values (files: default);\n"
-           "                     json (files): one JSON object per row and line\n"
-           "  -h, --help         show this help and exit\n"
-           "  -V, --version      show the version and exit\n"
-           "\n"
-           "Batch options:\n"
-           "  -d, --delimiter D  ',', ';' or tab; otherwise per file from its first line:\n"
-           "                     tab if it has one outside quotes, else ';' if it has one,\n"
-           "                     else ','\n"
-           "      --header       the first row is a header\n"
-           "      --no-header    the first row is data; without either option the first row\n"
-           "                     is a header when none of its fields is a number or when a\n"
-           "                     column is chosen by name\n"
-           "      --dry COL      column of the dry temperature: header name or 1-based\n"
-           "      --wet COL      number (defaults 1, 2 and 3)\n"
-           "      --pressure COL\n"
-           "      --pressure-value HPA  the same air pressure for every row\n"
-           "      --lenient      read fields that are not numbers as the window does (the\n"
-           "                     leading number, otherwise 0) instead of reporting them\n"
-           "      --flags        add a column 'flags' naming physically impossible air:\n"
-           "                     vapour-pressure-not-positive, saturation-above-pressure,\n"
-           "                     wet-above-dry\n"
-           "  -o, --output FILE  write to FILE, which is replaced only when the run\n"
-           "                     completes (a temporary file in the same folder until then)\n"
-           "  -j, --threads N    calculate on N threads, at most 64 (default: the processors,\n"
-           "                     up to 8); the order of rows is kept\n"
-           "\n"
-           "Rows whose chosen fields are not numbers, or that lack a chosen column, are\n"
-           "written with empty results and reported on standard error with file, line and\n"
-           "column (the first 100 problems are shown, all are counted).\n"
-           "\n"
-           "Exit status: 0 on success, 1 when any row was bad, 2 on wrong usage or when a\n"
-           "file could not be read or written.\n";
+    std::string out =
+        "Usage: hygrovant-calc [OPTION]... DRY WET PRESSURE\n"
+        "  or:  hygrovant-calc [OPTION]... [FILE]...\n"
+        "\n"
+        "Computes the psychrometric results of one reading: DRY and WET are the\n"
+        "dry-bulb and wet-bulb temperatures in the chosen unit (default Celsius),\n"
+        "PRESSURE is the air pressure in hPa. A comma may stand for the decimal point.\n"
+        "\n"
+        "The second form reads CSV files (standard input when there is none or for '-')\n"
+        "and writes every row again followed by the eleven results.\n"
+        "\n"
+        "Which form: with no batch option, three arguments that are each a number or\n"
+        "not the name of an existing file (and not '-') are one reading. Anything else\n"
+        "reads files; name a file that looks like a number as ./NAME.\n"
+        "\n"
+        "A long option may be shortened to any unambiguous prefix; its value follows as\n"
+        "the next argument or after '=' (--unit=kelvin). A short option's value may\n"
+        "follow it directly (-uk, -j8), and short options without a value may be\n"
+        "grouped.\n"
+        "\n"
+        "Options:\n";
+    AppendOptionList(out, false);
+    out += "\nBatch options:\n";
+    AppendOptionList(out, true);
+    out +=
+        "\n"
+        "Rows whose chosen fields are not numbers, or that lack a chosen column, are\n"
+        "written with empty results and reported on standard error with file, line and\n"
+        "column (the first 100 problems are shown, all are counted).\n"
+        "\n"
+        "Exit status: 0 on success, 1 when any row was bad, 2 on wrong usage or when a\n"
+        "file could not be read or written.\n";
+    return out;
 }
 
 }  // namespace hygrovant::cli

@@ -24,13 +24,14 @@ bool PathExists(const std::string& path) {
     return InspectPath(path).exists;
 }
 
+// One line saying what is wrong and where to read more, as GNU tools do.
 int UsageError(const std::string& message) {
-    std::cerr << "hygrovant-calc: " << message << "\n\n" << UsageText();
+    std::cerr << "hygrovant-calc: " << message << "\n" << kTryHelp << "\n";
     return 2;
 }
 
 int RunBatch(CliOptions& o) {
-    if (o.formatGiven && o.format == OutputFormat::Text) {
+    if (o.format == OutputFormat::Text) {
         return UsageError("--format text is for one reading; files are written as csv or json");
     }
     if (o.positional.empty()) {
@@ -62,9 +63,7 @@ int RunBatch(CliOptions& o) {
         }
         inputs.push_back(std::move(input));
     }
-    if (!o.threadsGiven) {
-        o.batch.threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    }
+    o.batch.threads = o.threads.value_or(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     o.batch.progress = IsTerminal(StandardStream::Error);
 
     AtomicOutputFile file;
@@ -91,10 +90,37 @@ int RunBatch(CliOptions& o) {
     return summary.ExitStatus();
 }
 
+int RunSingle(const CliOptions& o) {
+    const std::string text =
+        FormatSingleReading(o.positional[0], o.positional[1], o.positional[2], o.unit,
+                            o.format.value_or(OutputFormat::Text), o.flags);
+    if (o.outputPath.empty()) {
+        std::cout << text;
+        std::cout.flush();
+        return std::cout ? 0 : 1;
+    }
+    AtomicOutputFile file;
+    std::string error;
+    if (!file.Open(o.outputPath, error)) {
+        std::cerr << "hygrovant-calc: " << error << "\n";
+        return 2;
+    }
+    if (!file.Sink().Write(text)) {
+        std::cerr << "hygrovant-calc: cannot write " << o.outputPath << ": "
+                  << file.Sink().ErrorText() << "\n";
+        return 2;
+    }
+    if (!file.Commit(error)) {
+        std::cerr << "hygrovant-calc: " << error << "\n";
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = StartProcess(argc, argv);
     auto parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) return UsageError(parsed.error);
     auto& o = parsed.options;
@@ -111,15 +137,10 @@ int main(int argc, char** argv) {
         case CliForm::WrongReadingCount:
             return UsageError("expected DRY WET PRESSURE, got " +
                               std::to_string(o.positional.size()) + " argument(s)");
+        case CliForm::BatchOptionForReading:
+            return UsageError("option '" + o.batchOption +
+                              "' is for files, but the arguments are all numbers");
         case CliForm::Single: break;
     }
-    const auto texts =
-        psychro::RunCalculationPass(o.positional[0], o.positional[1], o.positional[2], o.unit);
-    if (o.format == OutputFormat::Csv) {
-        std::cout << FormatResultsAsCsv(texts);
-    } else {
-        std::cout << FormatResultsAsText(texts, o.unit);
-    }
-    std::cout.flush();
-    return std::cout ? 0 : 1;
+    return RunSingle(o);
 }

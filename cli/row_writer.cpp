@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cli/air_flags.h"
 #include "cli/text_escape.h"
 #include "psychro/fixed_format.h"
 
@@ -31,21 +32,6 @@ std::string_view LineEndName(LineEnd end) {
         case LineEnd::Cr: return "CR";
         default: return "none";
     }
-}
-
-void AppendFlags(std::string& out, const psychro::PsychroInputs& in,
-                 const psychro::PsychroResults& r) {
-    const std::size_t start = out.size();
-    auto add = [&](std::string_view flag) {
-        if (out.size() != start) out += ' ';
-        out += flag;
-    };
-    if (r.vapourPressure <= 0) add("vapour-pressure-not-positive");
-    if (r.drySaturationPressure > in.pressure || r.wetSaturationPressure > in.pressure)
-        add("saturation-above-pressure");
-    // The unit conversions keep the order, so the typed values compare as
-    // the Celsius values do.
-    if (in.wetTemperature > in.dryTemperature) add("wet-above-dry");
 }
 
 // Reports the structural faults of a record; true when it cannot be computed.
@@ -142,7 +128,7 @@ void WriteCsvRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord&
     }
     if (ctx.options->flags) {
         out += ctx.outDelimiter;
-        if (!c.bad) AppendFlags(out, c.in, c.results);
+        if (!c.bad) AppendAirFlags(out, c.in, c.results);
     }
     out += ctx.lineEnd;
 }
@@ -266,7 +252,7 @@ void WriteJsonRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
             out += "null";
         } else {
             std::string flags;
-            AppendFlags(flags, c.in, c.results);
+            AppendAirFlags(flags, c.in, c.results);
             AppendJsonString(out, flags);
         }
     }

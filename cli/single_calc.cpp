@@ -1,24 +1,23 @@
 #include "cli/single_calc.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "cli/air_flags.h"
 
 namespace hygrovant::cli {
 
 namespace {
 
+constexpr std::string_view kFlagsName = "Flags";
+
 std::string_view DisplayUnit(const psychro::ResultFieldInfo& field, psychro::TemperatureUnit unit) {
-    if (field.fieldId != 113) return field.unit;
-    switch (unit) {
-        case psychro::TemperatureUnit::Fahrenheit: return "°F";
-        case psychro::TemperatureUnit::Kelvin: return "K";
-        default: return "°C";
-    }
+    return field.fieldId == 113 ? psychro::TemperatureUnitSymbol(unit) : field.unit;
 }
 
-}  // namespace
-
-std::string FormatResultsAsText(const psychro::ResultTexts& texts, psychro::TemperatureUnit unit) {
-    std::size_t nameWidth = 0;
+std::string TextTable(const psychro::ResultTexts& texts, psychro::TemperatureUnit unit,
+                      const std::string* flags) {
+    std::size_t nameWidth = flags ? kFlagsName.size() : 0;
     std::size_t valueWidth = 0;
     for (int i = 0; i < psychro::kResultCount; ++i) {
         nameWidth = std::max(nameWidth, psychro::kResultFields[i].description.size());
@@ -38,7 +37,19 @@ std::string FormatResultsAsText(const psychro::ResultTexts& texts, psychro::Temp
         }
         out += '\n';
     }
+    if (flags) {
+        out += kFlagsName;
+        out.append(nameWidth - kFlagsName.size() + 2, ' ');
+        out += flags->empty() ? "none" : *flags;
+        out += '\n';
+    }
     return out;
+}
+
+}  // namespace
+
+std::string FormatResultsAsText(const psychro::ResultTexts& texts, psychro::TemperatureUnit unit) {
+    return TextTable(texts, unit, nullptr);
 }
 
 std::string FormatResultsAsCsv(const psychro::ResultTexts& texts) {
@@ -53,6 +64,53 @@ std::string FormatResultsAsCsv(const psychro::ResultTexts& texts) {
         out += texts[i].text;
     }
     out += '\n';
+    return out;
+}
+
+std::string FormatSingleReading(std::string_view dry, std::string_view wet,
+                                std::string_view pressure, psychro::TemperatureUnit unit,
+                                OutputFormat format, bool flags) {
+    // The same reading of the texts as RunCalculationPass, kept apart so
+    // that the flags see the numbers the results were computed from.
+    psychro::PsychroInputs in;
+    in.dryTemperature = psychro::ParseInputNumber(dry);
+    in.wetTemperature = psychro::ParseInputNumber(wet);
+    in.pressure = psychro::ParseInputNumber(pressure);
+    in.unit = unit;
+    const psychro::PsychroResults results = psychro::ComputePsychroResults(in);
+    const psychro::ResultTexts texts = psychro::FormatPsychroResults(results, unit);
+    std::string flagText;
+    if (flags) AppendAirFlags(flagText, in, results);
+
+    switch (format) {
+        case OutputFormat::Text: return TextTable(texts, unit, flags ? &flagText : nullptr);
+        case OutputFormat::Csv: {
+            std::string out = FormatResultsAsCsv(texts);
+            if (flags) {
+                out.insert(out.find('\n'), ",flags");
+                out.insert(out.size() - 1, "," + flagText);
+            }
+            return out;
+        }
+        case OutputFormat::Json: break;
+    }
+    const psychro::ResultValues values = psychro::ResultValuesInFieldOrder(results, unit);
+    std::string out = "{";
+    for (int i = 0; i < psychro::kResultCount; ++i) {
+        if (i) out += ',';
+        out += '"';
+        out += psychro::kResultFields[i].name;
+        out += "\":";
+        // JSON has no NaN or infinity.
+        if (std::isfinite(values[i])) {
+            out += texts[i].text;
+        } else {
+            out += "null";
+        }
+    }
+    // Flag names are plain ASCII words: no escaping needed.
+    if (flags) out += ",\"flags\":\"" + flagText + "\"";
+    out += "}\n";
     return out;
 }
 

@@ -1,8 +1,11 @@
-// Output of one calculation pass in the formats of hygrovant-calc.
+// Output of one reading (the single form of hygrovant-calc) in its three
+// formats. Owns the layout only; the results come from the calculation pass.
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "cli/cli_options.h"
 #include "psychro/calculation_pass.h"
 
 namespace hygrovant::cli {
@@ -12,5 +15,15 @@ std::string FormatResultsAsText(const psychro::ResultTexts& texts, psychro::Temp
 
 // A header line of the eleven PsychroResults field names, then one row.
 std::string FormatResultsAsCsv(const psychro::ResultTexts& texts);
+
+// The reading's results in `format`, as the window computes them from the
+// three texts. With `flags`, the names of physically impossible air follow:
+// a line "Flags" in text (its value "none" when there is none), a last column
+// "flags" in csv and a key "flags" in json (both empty when there is none).
+// JSON is one object on one line, with numbers as the csv shows them and null
+// for a result that is not finite.
+std::string FormatSingleReading(std::string_view dry, std::string_view wet,
+                                std::string_view pressure, psychro::TemperatureUnit unit,
+                                OutputFormat format, bool flags);
 
 }  // namespace hygrovant::cli

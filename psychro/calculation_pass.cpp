@@ -27,9 +27,9 @@ const std::array<ResultFieldInfo, kResultCount> kResultFields = {{
 
 std::string_view TemperatureUnitSymbol(TemperatureUnit unit) {
     switch (unit) {
-        case TemperatureUnit::Fahrenheit: return "degF";
+        case TemperatureUnit::Fahrenheit: return "°F";
         case TemperatureUnit::Kelvin: return "K";
-        default: return "degC";
+        default: return "°C";
     }
 }
 

@@ -57,8 +57,8 @@ struct ResultFieldInfo {
 
 extern const std::array<ResultFieldInfo, kResultCount> kResultFields;
 
-// Unit symbol of a temperature in `unit`; any value outside the three is
-// treated as Celsius, as the calculation does.
+// Unit symbol of a temperature in `unit` in UTF-8 ("°C", "°F", "K"); any value
+// outside the three is treated as Celsius, as the calculation does.
 std::string_view TemperatureUnitSymbol(TemperatureUnit unit);
 
 // Reads a number as the C library's atof does, after the first comma (and only

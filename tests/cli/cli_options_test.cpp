@@ -1,4 +1,9 @@
+// The option table of hygrovant-calc, the GNU forms its parser reads, the
+// one-line errors it gives and the --help text it makes from the table.
 #include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
 
 #include "cli/cli_options.h"
 #include "cli/single_calc.h"
@@ -26,31 +31,226 @@ TEST(CliOptions, UnitNamesInAnyCase) {
     EXPECT_FALSE(ParseUnitName(""));
 }
 
-TEST(CliOptions, NegativeNumbersArePositional) {
-    const auto r = ParseCommandLine({"--unit=f", "-5", "-7,5", "1013", "--format", "csv"});
-    ASSERT_EQ(r.error, "");
-    EXPECT_EQ(r.options.unit, TemperatureUnit::Fahrenheit);
-    EXPECT_EQ(r.options.format, OutputFormat::Csv);
-    EXPECT_EQ(r.options.positional, (std::vector<std::string>{"-5", "-7,5", "1013"}));
+// What a parsed command line sets, as one readable line: only the fields
+// that differ from their defaults, then the operands.
+std::string Describe(const CliOptions& o) {
+    std::ostringstream s;
+    const char* const units[] = {"c", "f", "k"};
+    const char* const formats[] = {"text", "csv", "json"};
+    if (o.unit != TemperatureUnit::Celsius) s << "unit=" << units[static_cast<int>(o.unit)] << ' ';
+    if (o.format) s << "format=" << formats[static_cast<int>(*o.format)] << ' ';
+    if (o.flags) s << "flags ";
+    if (!o.outputPath.empty()) s << "output=" << o.outputPath << ' ';
+    if (o.showHelp) s << "help ";
+    if (o.showVersion) s << "version ";
+    if (o.batch.delimiter)
+        s << "delimiter=" << (o.batch.delimiter == '\t' ? 'T' : o.batch.delimiter) << ' ';
+    if (o.batch.header == HeaderMode::Present) s << "header ";
+    if (o.batch.header == HeaderMode::Absent) s << "no-header ";
+    if (!o.batch.dryColumn.empty()) s << "dry=" << o.batch.dryColumn << ' ';
+    if (!o.batch.wetColumn.empty()) s << "wet=" << o.batch.wetColumn << ' ';
+    if (!o.batch.pressureColumn.empty()) s << "pressure=" << o.batch.pressureColumn << ' ';
+    if (o.batch.pressureValue) s << "pressure-value=" << *o.batch.pressureValue << ' ';
+    if (o.batch.lenient) s << "lenient ";
+    if (o.threads) s << "threads=" << *o.threads << ' ';
+    if (!o.batchOption.empty()) s << "(batch by " << o.batchOption << ") ";
+    s << '[';
+    for (std::size_t i = 0; i < o.positional.size(); ++i) s << (i ? " " : "") << o.positional[i];
+    s << ']';
+    return s.str();
 }
 
-TEST(CliOptions, DoubleDashEndsOptions) {
-    const auto r = ParseCommandLine({"--", "--unit", "x", "y"});
-    ASSERT_EQ(r.error, "");
-    EXPECT_EQ(r.options.positional, (std::vector<std::string>{"--unit", "x", "y"}));
+struct ParseCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* expected;  // Describe() of the result
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST(CliOptions, ErrorsNameTheProblem) {
-    struct Row {
-        std::vector<std::string> args;
-        const char* needle;
-    };
-    for (const Row& r : {Row{{"--unit"}, "needs a value"}, Row{{"--unit", "x"}, "unknown unit"},
-                         Row{{"--format", "xml"}, "unknown format"},
-                         Row{{"--colour"}, "unknown option --colour"}}) {
-        const auto p = ParseCommandLine(r.args);
-        EXPECT_NE(p.error.find(r.needle), std::string::npos) << p.error;
+class CommandLineForms : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(CommandLineForms, SetWhatTheyName) {
+    const auto r = ParseCommandLine(GetParam().args);
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(Describe(r.options), GetParam().expected);
+}
+
+const ParseCase kParseCases[] = {
+    {"NothingGiven", {}, "[]"},
+    {"ValueAsNextArgument", {"--unit", "kelvin", "1", "2", "3"}, "unit=k [1 2 3]"},
+    {"ValueAfterEquals", {"--unit=f", "1", "2", "3"}, "unit=f [1 2 3]"},
+    {"ValuesAfterEqualsChooseBatch",
+     {"--pressure-value=1013", "--dry=T"},
+     "dry=T pressure-value=1013 (batch by --pressure-value) []"},
+    {"ShortWithValueApart", {"-u", "k", "1", "2", "3"}, "unit=k [1 2 3]"},
+    {"ShortWithValueGlued", {"-uk", "-j8", "log.csv"}, "unit=k threads=8 (batch by -j) [log.csv]"},
+    {"ShortGluedValueMayStartWithDash", {"-o-", "1", "2", "3"}, "output=- [1 2 3]"},
+    {"GroupedFlags", {"-Vh"}, "help version []"},
+    {"GroupEndsWithAValueOption",
+     {"-hj", "4", "log.csv"},
+     "help threads=4 (batch by -j) [log.csv]"},
+    {"GroupWithGluedValue", {"-Vuf"}, "unit=f version []"},
+    {"LongPrefix",
+     {"--uni", "f", "--pressure-v", "1000", "--thr=2", "x"},
+     "unit=f pressure-value=1000 threads=2 (batch by --pressure-value) [x]"},
+    {"ExactNameBeatsLongerOnes", {"--pressure", "4", "x"}, "pressure=4 (batch by --pressure) [x]"},
+    {"NegativeNumbersAreOperands",
+     {"--unit=f", "-5", "-7,5", "1013", "--format", "csv"},
+     "unit=f format=csv [-5 -7,5 1013]"},
+    {"NegativeFractionsAreOperands", {"-.5", "-,5", "1000"}, "[-.5 -,5 1000]"},
+    {"NegativeNumberAsAValue",
+     {"--pressure-value", "-5", "x"},
+     "pressure-value=-5 (batch by --pressure-value) [x]"},
+    {"DashIsAnOperand", {"-", "--lenient"}, "lenient (batch by --lenient) [-]"},
+    {"DoubleDashEndsOptions", {"--", "--unit", "x", "-y"}, "[--unit x -y]"},
+    {"OptionsAfterOperands",
+     {"log.csv", "--no-header", "-d", "tab"},
+     "delimiter=T no-header (batch by --no-header) [log.csv]"},
+    {"LastValueWins",
+     {"--unit", "f", "--unit", "k", "--header", "--no-header", "x"},
+     "unit=k no-header (batch by --header) [x]"},
+    {"SingleFormOptionsChooseNoForm",
+     {"--format", "json", "--flags", "-o", "r.json"},
+     "format=json flags output=r.json []"},
+    {"ColumnsByName",
+     {"--dry", "Trocken", "--wet=Feucht", "--pressure", "Druck"},
+     "dry=Trocken wet=Feucht pressure=Druck (batch by --dry) []"},
+    {"ThreadsAtTheLimit", {"--threads", "64", "x"}, "threads=64 (batch by --threads) [x]"},
+    {"ThreadsWithLeadingZeros", {"-j", "0008", "x"}, "threads=8 (batch by -j) [x]"},
+    {"SemicolonDelimiterByName",
+     {"--delimiter=semicolon", "x"},
+     "delimiter=; (batch by --delimiter) [x]"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Parse, CommandLineForms, ::testing::ValuesIn(kParseCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* error;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CommandLineErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CommandLineErrors, SayWhatIsWrongInOneLine) {
+    const auto r = ParseCommandLine(GetParam().args);
+    EXPECT_EQ(r.error, GetParam().error);
+}
+
+const ErrorCase kErrorCases[] = {
+    {"LongWithoutValue", {"--unit"}, "option '--unit' needs a value"},
+    {"PrefixWithoutValueNamesTheOption", {"--un"}, "option '--unit' needs a value"},
+    {"ShortWithoutValue", {"-j"}, "option '-j' needs a value"},
+    {"FlagWithValue", {"--lenient=yes"}, "option '--lenient' takes no value"},
+    {"UnknownLong", {"--colour"}, "unknown option '--colour'"},
+    {"UnknownShort", {"-x"}, "unknown option '-x'"},
+    {"UnknownShortInAGroup", {"-hx"}, "unknown option '-x'"},
+    {"AmbiguousPrefix",
+     {"--pres", "1"},
+     "option '--pres' is ambiguous (--pressure, --pressure-value)"},
+    {"UnknownUnit", {"--unit", "x"}, "unknown unit 'x' (celsius, fahrenheit or kelvin)"},
+    {"UnknownFormat", {"--format=xml"}, "unknown format 'xml' (text, csv or json)"},
+    {"UnknownDelimiter", {"-d", "|"}, "unknown delimiter '|' (',', ';' or tab)"},
+    {"EmptyOutput", {"-o", ""}, "option '--output' needs a file name"},
+    {"EmptyColumn", {"--dry="}, "option '--dry' needs a column name or number"},
+    {"ColumnZero", {"--wet", "00"}, "column numbers start at 1 (--wet 00)"},
+    {"PressureValueNotANumber",
+     {"--pressure-value", "high"},
+     "--pressure-value 'high' is not a number (hPa)"},
+    {"PressureTwice",
+     {"--pressure", "4", "--pressure-value", "1000"},
+     "--pressure and --pressure-value exclude each other"},
+    {"NamesWithoutHeader",
+     {"--no-header", "--dry", "T"},
+     "--no-header: columns can only be chosen by number"},
+    {"ThreadsZero", {"-j0"}, "--threads needs a number from 1 to 64, not '0'"},
+    {"ThreadsAboveTheLimit", {"--threads=65"}, "--threads needs a number from 1 to 64, not '65'"},
+    {"ThreadsNotANumber",
+     {"--threads", "many"},
+     "--threads needs a number from 1 to 64, not 'many'"},
+    {"ThreadsHuge",
+     {"-j", "99999999999"},
+     "--threads needs a number from 1 to 64, not '99999999999'"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Parse, CommandLineErrors, ::testing::ValuesIn(kErrorCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(OptionTable, NamesAreUniqueAndTaggedByKind) {
+    std::set<std::string_view> longNames;
+    std::set<char> shortNames;
+    for (const CliOptionSpec& spec : CliOptionTable()) {
+        EXPECT_FALSE(spec.longName.empty());
+        EXPECT_TRUE(longNames.insert(spec.longName).second) << spec.longName;
+        if (spec.shortName) {
+            EXPECT_TRUE(shortNames.insert(spec.shortName).second) << spec.longName;
+        }
+        // A short name that is a digit would be read as a negative number.
+        EXPECT_FALSE(spec.shortName >= '0' && spec.shortName <= '9') << spec.longName;
+        EXPECT_FALSE(spec.help.empty()) << spec.longName;
+        EXPECT_NE(spec.set, nullptr) << spec.longName;
     }
+}
+
+TEST(OptionTable, EveryBatchOnlyRowChoosesTheBatchForm) {
+    for (const CliOptionSpec& spec : CliOptionTable()) {
+        if (spec.longName == "help" || spec.longName == "version") continue;
+        // A value every option accepts is hard to find in general; the
+        // command line is built from the row and errors are allowed, only
+        // the choice of form is checked.
+        std::vector<std::string> args{"--" + std::string(spec.longName)};
+        if (!spec.valueName.empty()) args.push_back(spec.longName == "threads" ? "2" : "1");
+        const auto r = ParseCommandLine(args);
+        if (!r.error.empty()) continue;
+        EXPECT_EQ(r.options.batchOption.empty(), !spec.batchOnly) << spec.longName;
+    }
+}
+
+TEST(UsageText, ListsEveryOptionInItsSection) {
+    const std::string help = UsageText();
+    const std::size_t batchSection = help.find("\nBatch options:\n");
+    ASSERT_NE(batchSection, std::string::npos);
+    for (const CliOptionSpec& spec : CliOptionTable()) {
+        std::string tag = spec.shortName ? std::string{'-', spec.shortName, ','} + " " : "    ";
+        tag.append("--").append(spec.longName);
+        if (!spec.valueName.empty()) tag.append("=").append(spec.valueName);
+        const std::size_t at = help.find("\n  " + tag + (spec.valueName.empty() ? " " : ""));
+        ASSERT_NE(at, std::string::npos) << tag;
+        EXPECT_EQ(at > batchSection, spec.batchOnly) << tag;
+        // Every word of the row's help is in the text, in order.
+        std::size_t from = at;
+        std::istringstream words{std::string(spec.help)};
+        for (std::string word; words >> word;) {
+            from = help.find(word, from);
+            ASSERT_NE(from, std::string::npos) << tag << ": " << word;
+        }
+    }
+}
+
+TEST(UsageText, LinesFitEightyColumns) {
+    std::istringstream lines(UsageText());
+    for (std::string line; std::getline(lines, line);) {
+        // Bytes, so a "°" counts twice; no line of the help has one.
+        EXPECT_LE(line.size(), 79u) << line;
+    }
+}
+
+TEST(UsageText, ThreadLimitIsTheParsersLimit) {
+    const std::string limit = std::to_string(kMaxThreads);
+    for (const CliOptionSpec& spec : CliOptionTable()) {
+        if (spec.longName != "threads") continue;
+        EXPECT_NE(spec.help.find(limit), std::string_view::npos) << spec.help;
+    }
+    EXPECT_EQ(ParseCommandLine({"-j", limit}).error, "");
+    EXPECT_NE(ParseCommandLine({"-j", std::to_string(kMaxThreads + 1)}).error, "");
 }
 
 TEST(SingleCalcOutput, TextIsAlignedWithUnits) {
@@ -75,6 +275,75 @@ TEST(SingleCalcOutput, TextIsAlignedWithUnits) {
     EXPECT_EQ(lines[10].substr(lines[10].size() - 2), " K");
     EXPECT_NE(lines[0].find("111.6729250 Ohm"), std::string::npos);
 }
+
+struct SingleCase {
+    const char* name;
+    OutputFormat format;
+    bool flags;
+    const char* dry;
+    const char* wet;
+    TemperatureUnit unit;
+    const char* expected;
+};
+
+void PrintTo(const SingleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SingleReadingFormats : public ::testing::TestWithParam<SingleCase> {};
+
+TEST_P(SingleReadingFormats, WriteTheWholeReading) {
+    const auto& c = GetParam();
+    EXPECT_EQ(FormatSingleReading(c.dry, c.wet, "1013.25", c.unit, c.format, c.flags), c.expected);
+}
+
+const SingleCase kSingleCases[] = {
+    {"Json", OutputFormat::Json, false, "30", "20", TemperatureUnit::Celsius,
+     "{\"dryResistance\":111.6729250,\"wetResistance\":107.7935000,\"vapourPressure\":16.82138,"
+     "\"drySaturationPressure\":43.14044,\"wetSaturationPressure\":23.66264,"
+     "\"dryAirDensity\":1.16460,\"relativeHumidity\":38.99214,\"saturationHumidity\":30.82488,"
+     "\"absoluteHumidity\":12.01928,\"waterContent\":10.40782,\"dewPoint\":14.76679}\n"},
+    {"JsonWithFlagsOfPossibleAir", OutputFormat::Json, true, "30", "20", TemperatureUnit::Celsius,
+     "{\"dryResistance\":111.6729250,\"wetResistance\":107.7935000,\"vapourPressure\":16.82138,"
+     "\"drySaturationPressure\":43.14044,\"wetSaturationPressure\":23.66264,"
+     "\"dryAirDensity\":1.16460,\"relativeHumidity\":38.99214,\"saturationHumidity\":30.82488,"
+     "\"absoluteHumidity\":12.01928,\"waterContent\":10.40782,\"dewPoint\":14.76679,"
+     "\"flags\":\"\"}\n"},
+    {"CsvWithFlags", OutputFormat::Csv, true, "20", "30", TemperatureUnit::Celsius,
+     "dryResistance,wetResistance,vapourPressure,drySaturationPressure,wetSaturationPressure,"
+     "dryAirDensity,relativeHumidity,saturationHumidity,absoluteHumidity,waterContent,dewPoint,"
+     "flags\n"
+     "107.7935000,111.6729250,50.05860,23.66264,43.14044,1.20433,211.55121,17.48428,36.98820,"
+     "31.36283,32.84855,wet-above-dry\n"},
+    {"TextWithFlagsInKelvin", OutputFormat::Text, true, "303.15", "293.15", TemperatureUnit::Kelvin,
+     "Pt-100 resistance at T            111.6729250 Ohm\n"
+     "Pt-100 resistance at T'           107.7935000 Ohm\n"
+     "Partial pressure of water vapour     16.82138 hPa\n"
+     "Saturation vapour pressure at T      43.14044 hPa\n"
+     "Saturation vapour pressure at T'     23.66264 hPa\n"
+     "Density of dry air                    1.16460 kg/m³\n"
+     "Relative humidity                    38.99214 %\n"
+     "Saturation humidity                  30.82488 g/m³\n"
+     "Absolute humidity                    12.01928 g/m³\n"
+     "Water content                        10.40782 g/kg\n"
+     "Dew point                           287.91679 K\n"
+     "Flags                             none\n"},
+    {"TextDewPointInFahrenheit", OutputFormat::Text, false, "86", "68", TemperatureUnit::Fahrenheit,
+     "Pt-100 resistance at T            111.6729250 Ohm\n"
+     "Pt-100 resistance at T'           107.7935000 Ohm\n"
+     "Partial pressure of water vapour     16.82138 hPa\n"
+     "Saturation vapour pressure at T      43.14044 hPa\n"
+     "Saturation vapour pressure at T'     23.66264 hPa\n"
+     "Density of dry air                    1.16460 kg/m³\n"
+     "Relative humidity                    38.99214 %\n"
+     "Saturation humidity                  30.82488 g/m³\n"
+     "Absolute humidity                    12.01928 g/m³\n"
+     "Water content                        10.40782 g/kg\n"
+     "Dew point                            58.58022 °F\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Single, SingleReadingFormats, ::testing::ValuesIn(kSingleCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace hygrovant::cli

@@ -1,6 +1,11 @@
 // hygrovant-calc run as a process, as users and scripts run it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "psychro/calculation_pass.h"
 #include "tests/common/run_process.h"
 
 namespace {
@@ -40,15 +45,86 @@ TEST(CliProcess, TextFormatNamesEveryResult) {
     EXPECT_NE(r.out.find("111.6729250 Ohm"), std::string::npos) << r.out;
 }
 
-TEST(CliProcess, WrongUsageExitsWithTwo) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"1", "2"}, {"--unit", "x", "1", "2", "3"}, {"--bogus"}}) {
-        const auto r = RunProcess(kCalc, args);
-        EXPECT_EQ(r.exitCode, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("Usage: hygrovant-calc"), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.rfind("hygrovant-calc: ", 0), 0u) << r.err;
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;  // the first line, after "hygrovant-calc: "
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+// One line that says what is wrong and one that says where to read more,
+// nothing on standard output, exit status 2.
+TEST_P(UsageErrors, AreTwoLinesAndExitTwo) {
+    const auto r = RunProcess(kCalc, GetParam().args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "hygrovant-calc: " + std::string(GetParam().message) +
+                         "\nTry 'hygrovant-calc --help' for more information.\n");
+}
+
+const UsageCase kUsageCases[] = {
+    {"TwoReadings", {"1", "2"}, "expected DRY WET PRESSURE, got 2 argument(s)"},
+    {"UnknownUnit",
+     {"--unit", "x", "1", "2", "3"},
+     "unknown unit 'x' (celsius, fahrenheit or kelvin)"},
+    {"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
+    {"UnknownShortOption", {"-q", "1", "2", "3"}, "unknown option '-q'"},
+    {"MissingValue", {"1", "2", "3", "-u"}, "option '-u' needs a value"},
+    {"BatchOptionWithAReading",
+     {"--dry", "2", "22,4", "16.1", "1008,7"},
+     "option '--dry' is for files, but the arguments are all numbers"},
+    {"TextFormatForFiles",
+     {"--format=text", "--lenient", "-"},
+     "--format text is for one reading; files are written as csv or json"},
+};
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, UsageErrors, ::testing::ValuesIn(kUsageCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(CliProcess, JsonOfOneReadingWithDecimalCommas) {
+    const auto r = RunProcess(kCalc, {"--format", "json", "22,4", "16.1", "1008,7"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto texts =
+        psychro::RunCalculationPass("22,4", "16.1", "1008,7", psychro::TemperatureUnit::Celsius);
+    std::string expected = "{";
+    for (int i = 0; i < psychro::kResultCount; ++i) {
+        expected += (i ? ",\"" : "\"") + std::string(psychro::kResultFields[i].name) +
+                    "\":" + texts[i].text;
     }
+    EXPECT_EQ(r.out, expected + "}\n");
+}
+
+TEST(CliProcess, OneReadingIntoAFile) {
+    char pattern[] = "/tmp/hygrovant-single-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string path = dir + "/reading.csv";
+    const auto r =
+        RunProcess(kCalc, {"--output", path, "--format=csv", "--flags", "20", "30", "1000"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string header = text.str().substr(0, text.str().find('\n'));
+    EXPECT_EQ(header.substr(header.size() - 15), ",dewPoint,flags") << text.str();
+    EXPECT_EQ(text.str().substr(text.str().size() - 15), ",wet-above-dry\n") << text.str();
+    ::unlink(path.c_str());
+    EXPECT_EQ(::rmdir(dir.c_str()), 0);  // no temporary file was left behind
+}
+
+TEST(CliProcess, OneReadingIntoAFolderThatIsNotThere) {
+    const auto r = RunProcess(kCalc, {"-o", "/nonexistent/dir/r.txt", "20", "15", "1000"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("hygrovant-calc: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("/nonexistent/dir"), std::string::npos) << r.err;
 }
 
 TEST(CliProcess, HelpAndVersion) {

@@ -7,10 +7,11 @@
 #
 # Usage: check_install.sh --cmake CMAKE --build DIR --root DIR --prefix PREFIX
 #          --bindir REL --datadir REL --mandir REL --app-id ID --with-gui 0|1
+#          --web-host HOST
 set -euo pipefail
 
 cmake_exe="" build="" root="" prefix="/usr" bindir="bin" datadir="share" mandir="share/man"
-app_id="" with_gui=1
+app_id="" with_gui=1 web_host=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --cmake) cmake_exe="$2" ;;
@@ -22,11 +23,12 @@ while [ $# -gt 0 ]; do
     --mandir) mandir="$2" ;;
     --app-id) app_id="$2" ;;
     --with-gui) with_gui="$2" ;;
+    --web-host) web_host="$2" ;;
     *) echo "check_install.sh: unknown argument $1" >&2; exit 2 ;;
   esac
   shift 2
 done
-for v in cmake_exe build root app_id; do
+for v in cmake_exe build root app_id web_host; do
   if [ -z "${!v}" ]; then
     echo "check_install.sh: --${v//_/-} is required" >&2
     exit 2
@@ -62,7 +64,9 @@ if [ "$with_gui" = 1 ]; then
 fi
 copyright="$base/$datadir/doc/hygrovant/copyright"
 changelog="$base/$datadir/doc/hygrovant/changelog.gz"
-expected=("$desktop" "$meta" "$hicolor/scalable/apps/$app_id.svg" "$copyright" "$changelog")
+docdir="$base/$datadir/doc/hygrovant"
+expected=("$desktop" "$meta" "$hicolor/scalable/apps/$app_id.svg" "$copyright" "$changelog"
+  "$docdir/method.md" "$docdir/comparison.csv" "$docdir/comparison.svg")
 for p in "${programs[@]}"; do
   expected+=("$bin/$p" "$man1/$p.1.gz")
 done
@@ -135,12 +139,22 @@ if [ -f "$desktop" ]; then
   [ "$(desktop_value Icon "$desktop")" = "$app_id" ] || fail "Icon= of the desktop entry is not $app_id"
   [ "$(desktop_value Type "$desktop")" = Application ] || fail "Type= of the desktop entry is not Application"
   categories="$(desktop_value Categories "$desktop")"
-  for c in Science Utility; do
+  for c in Science Physics; do
     case ";$categories" in
       *";$c;"*) ;;
       *) fail "Categories= lacks $c" ;;
     esac
   done
+  # One main category of the menu specification, so that menus list the
+  # program once.
+  main_count=0
+  for c in AudioVideo Audio Video Development Education Game Graphics Network Office \
+    Science Settings System Utility; do
+    case ";$categories" in
+      *";$c;"*) main_count=$((main_count + 1)) ;;
+    esac
+  done
+  [ "$main_count" -eq 1 ] || fail "Categories=$categories has $main_count main categories, expected one"
   for key in Name Comment; do
     [ -n "$(desktop_value "$key" "$desktop")" ] || fail "the desktop entry has no $key="
     [ -n "$(desktop_value "${key}[de]" "$desktop")" ] || fail "the desktop entry has no ${key}[de]="
@@ -153,7 +167,34 @@ if [ -f "$meta" ]; then
     fail "the metainfo does not launch $app_id.desktop"
   grep -q '<metadata_license>CC0-1.0</metadata_license>' "$meta" || fail "metadata licence is not CC0-1.0"
   grep -q '<content_rating type="oars-1.1"' "$meta" || fail "the metainfo has no OARS 1.1 content rating"
-  grep -q '<screenshot' "$meta" || fail "the metainfo has no screenshot"
+  # The maker's pages come from the same web host as the window's web link.
+  for type in homepage bugtracker help; do
+    url="$(sed -n "s|.*<url type=\"$type\">\([^<]*\)</url>.*|\1|p" "$meta" | head -n1)"
+    case "$url" in
+      "") fail "the metainfo has no $type URL" ;;
+      https://"$web_host"/*) ;;
+      *) fail "the metainfo's $type URL $url is not on https://$web_host/" ;;
+    esac
+  done
+  for control in keyboard pointing; do
+    grep -q "<control>$control</control>" "$meta" || fail "the metainfo does not say it supports $control control"
+  done
+  # Software centres download screenshots from their URLs; none may point at a
+  # reserved name that serves nothing.
+  while IFS= read -r image; do
+    host="${image#*://}"
+    host="${host%%/*}"
+    case "$host" in
+      *.example | example | *.invalid | *.test | localhost | *.localhost)
+        fail "the screenshot $image is on the placeholder host $host" ;;
+    esac
+  done < <(sed -n 's|.*<image[^>]*>\([^<]*\)</image>.*|\1|p' "$meta")
+  # The metainfo lists the desktop entry's categories.
+  if [ -f "$desktop" ]; then
+    meta_categories="$(sed -n 's|.*<category>\([^<]*\)</category>.*|\1;|p' "$meta" | tr -d '\n')"
+    [ "$meta_categories" = "$(desktop_value Categories "$desktop")" ] ||
+      fail "the metainfo's categories $meta_categories differ from the desktop entry's"
+  fi
   grep -q '<p xml:lang="de">' "$meta" || fail "the metainfo has no German description"
   version="$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$meta" | head -n1)"
   [ -n "$version" ] || fail "the metainfo has no release"

@@ -86,7 +86,7 @@ meta=/usr/share/metainfo/$app_id.metainfo.xml
 for f in /usr/bin/hygrovant /usr/bin/hygrovant-calc "$desktop" "$meta" \
   /usr/share/icons/hicolor/scalable/apps/$app_id.svg /usr/share/man/man1/hygrovant-calc.1.gz \
   /usr/share/man/man1/hygrovant.1.gz /usr/share/doc/$package/changelog.gz \
-  /usr/share/doc/$package/copyright; do
+  /usr/share/doc/$package/copyright /usr/share/doc/$package/method.md; do
   [ -e "$f" ] || fail "$f is missing"
 done
 for size in 16 32 48 64 128 256; do
@@ -138,7 +138,7 @@ echo "windows are looked for by WM_CLASS \"$wm_class\""
 # A virtual X server on the first free display.
 # shellcheck source=../../tools/xvfb.sh
 . "$(dirname -- "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
-start_xvfb 99 "$work/xvfb.log" || { fail "Xvfb did not start"; exit 1; }
+start_xvfb "$work/xvfb.log" || { fail "Xvfb did not start"; exit 1; }
 
 # The program's top-level windows that are mapped on the screen (Qt creates
 # some native windows before it shows them).

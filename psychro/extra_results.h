@@ -1,0 +1,66 @@
+// Quantities beyond the eleven results of the calculator, built on the same
+// formulas: the enthalpy of the moist air, the frost point, the vapour
+// pressure that belongs to a dew point and the pressure of the standard
+// atmosphere at a height. Temperatures are in degrees Celsius, pressures in
+// hPa, as in psychro_formulas.h, unless a function takes a TemperatureUnit.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "psychro/calculation_pass.h"
+
+namespace psychro {
+
+// Specific enthalpy of moist air per kilogram of dry air, kJ/kg:
+//   h = 1.006 * t + x * (2501 + 1.86 * t) / 1000
+// with t the dry temperature in degC and x the water content in g/kg
+// (1.006 kJ/(kg K) for dry air, 2501 kJ/kg the heat of vaporisation at
+// 0 degC, 1.86 kJ/(kg K) for the vapour).
+double Enthalpy(double t, double waterContent);
+
+// Dew point over ice (frost point), degC: the temperature at which the ice
+// branch of SaturationVapourPressure gives the vapour pressure e (hPa),
+//   c = log10(e / 6.107),  t = 265 * c / (9.5 - c).
+// Only below 0 degC: for e >= 6.107 hPa (and for e <= 0) there is no frost
+// point and the result is NaN.
+double FrostPoint(double vapour);
+
+// Vapour pressure in hPa whose DewPoint is tau (degC), the exact inverse of
+// the dew-point formula:
+//   c = (8.233 * tau + 184.2) / (234.67 + tau),  e = 10^c.
+// For tau <= -234.67 there is no such pressure; the result is then NaN.
+double VapourPressureAtDewPoint(double dewPoint);
+
+// Air pressure of the ICAO standard atmosphere at an altitude in metres
+// above sea level, hPa, valid in the troposphere (up to 11000 m):
+//   p = 1013.25 * (1 - 0.0065 * h / 288.15)^5.255.
+// Above 44330.8 m the base is negative and the result is NaN.
+double StandardAtmospherePressure(double altitude);
+
+// A temperature typed in `unit` converted to degC with exactly the steps of
+// the calculation pass, so that results built on it agree with the pass.
+double TemperatureInCelsius(double value, TemperatureUnit unit);
+
+// The inverse of TemperatureInCelsius with the steps DewPointInUnit uses.
+double TemperatureInUnit(double celsius, TemperatureUnit unit);
+
+// The two extra results of one reading. The frost point is in degC.
+struct ExtraResults {
+    double enthalpy = 0;    // kJ/kg of dry air
+    double frostPoint = 0;  // degC, NaN at and above 0 degC
+};
+
+inline constexpr int kExtraResultCount = 2;
+
+// Column names, units and decimals of the extra results, in output order;
+// the frost point's unit follows the temperature unit (empty here).
+extern const std::array<ResultFieldInfo, kExtraResultCount> kExtraResultFields;
+
+ExtraResults ComputeExtraResults(const PsychroInputs& inputs, const PsychroResults& results);
+
+// The extra results as printed: enthalpy, then the frost point in `unit`.
+using ExtraValues = std::array<double, kExtraResultCount>;
+ExtraValues ExtraValuesInOrder(const ExtraResults& extra, TemperatureUnit unit);
+
+}  // namespace psychro

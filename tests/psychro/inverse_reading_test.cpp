@@ -1,0 +1,192 @@
+// The wet-bulb temperature from a relative humidity or a dew point: the
+// calculation pass run on the T' found must print the reading it came from,
+// on the ice and the water branch and in every unit; impossible readings are
+// errors, not numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "psychro/calculation_pass.h"
+#include "psychro/extra_results.h"
+#include "psychro/inverse_reading.h"
+
+namespace psychro {
+namespace {
+
+enum class Reading { Humidity, DewPoint };
+
+struct RoundTripCase {
+    const char* name;
+    Reading kind;
+    TemperatureUnit unit;
+    double dry;      // T in unit
+    double reading;  // RH in % or dew point in unit
+    double pressure;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+WetBulbReading Invert(const RoundTripCase& c) {
+    return c.kind == Reading::Humidity
+               ? WetBulbFromRelativeHumidity(c.dry, c.reading, c.pressure, c.unit)
+               : WetBulbFromDewPoint(c.dry, c.reading, c.pressure, c.unit);
+}
+
+class RoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTripTest, ForwardPassPrintsTheReading) {
+    const RoundTripCase& c = GetParam();
+    const WetBulbReading found = Invert(c);
+    ASSERT_TRUE(found.ok()) << InverseErrorText(found.error);
+    EXPECT_LE(found.wetTemperature, c.dry);
+    const ResultTexts texts = FormatPsychroResults(
+        ComputePsychroResults({c.dry, found.wetTemperature, c.pressure, c.unit}), c.unit);
+    // Field 109 is the relative humidity, 113 the dew point (in the unit).
+    const std::string& printed = c.kind == Reading::Humidity ? texts[6].text : texts[10].text;
+    EXPECT_EQ(printed, FormatFixed(c.reading, 5))
+        << "T' = " << FormatFixed(found.wetTemperature, 12);
+}
+
+constexpr auto C = TemperatureUnit::Celsius;
+constexpr auto F = TemperatureUnit::Fahrenheit;
+constexpr auto K = TemperatureUnit::Kelvin;
+constexpr auto RH = Reading::Humidity;
+constexpr auto DP = Reading::DewPoint;
+
+const RoundTripCase kRoundTripCases[] = {
+    // Water branch of T, T' above 0.
+    {"rh_20C_50pct", RH, C, 20, 50, 1013.25},
+    {"rh_30C_20pct_500m", RH, C, 30, 20, 954.61788},
+    {"rh_35C_95pct", RH, C, 35, 95, 1000},
+    {"rh_60C_3_25pct", RH, C, 60, 3.25, 1013.25},
+    {"rh_100C_1pct", RH, C, 100, 1, 1013.25},
+    {"rh_25C_99_99999pct", RH, C, 25, 99.99999, 1013.25},
+    {"rh_20C_0_001pct", RH, C, 20, 0.001, 1013.25},
+    // T above 0, T' below: the water constant with the ice form of E'.
+    {"rh_3C_20pct_wet_on_ice", RH, C, 3, 20, 1013.25},
+    {"rh_0C_40pct", RH, C, 0, 40, 1013.25},
+    // Both below 0: the ice branch.
+    {"rh_minus5C_80pct", RH, C, -5, 80, 1013.25},
+    {"rh_minus20C_60pct", RH, C, -20, 60, 850},
+    {"rh_minus40C_100pct", RH, C, -40, 100, 1013.25},
+    {"rh_minus0_5C_10pct", RH, C, -0.5, 10, 700},
+    // Other units.
+    {"rh_68F_50pct", RH, F, 68, 50, 1013.25},
+    {"rh_14F_70pct", RH, F, 14, 70, 1013.25},
+    {"rh_293_15K_45_5pct", RH, K, 293.15, 45.5, 1013.25},
+    {"rh_263_15K_90pct", RH, K, 263.15, 90, 1013.25},
+    // Dew points, water and ice.
+    {"dp_20C_10C", DP, C, 20, 10, 1013.25},
+    {"dp_30C_minus5C", DP, C, 30, -5, 1013.25},
+    {"dp_25C_24_9C", DP, C, 25, 24.9, 1013.25},
+    {"dp_5C_minus20C", DP, C, 5, -20, 900},
+    {"dp_minus5C_minus10C", DP, C, -5, -10, 1013.25},
+    {"dp_minus30C_minus45C", DP, C, -30, -45, 1013.25},
+    {"dp_80C_60C", DP, C, 80, 60, 1013.25},
+    {"dp_68F_50F", DP, F, 68, 50, 1013.25},
+    {"dp_20F_5F", DP, F, 20, 5, 1013.25},
+    {"dp_300K_280K", DP, K, 300, 280, 1013.25},
+    {"dp_268_15K_260K", DP, K, 268.15, 260, 1013.25},
+};
+
+INSTANTIATE_TEST_SUITE_P(Readings, RoundTripTest, ::testing::ValuesIn(kRoundTripCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// From a psychrometer reading to its relative humidity and back finds the
+// T' that was read.
+struct PsychrometerCase {
+    const char* name;
+    double dry;
+    double wet;
+    double pressure;
+};
+
+void PrintTo(const PsychrometerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecoversWetTemperature : public ::testing::TestWithParam<PsychrometerCase> {};
+
+TEST_P(RecoversWetTemperature, FromHumidityAndFromDewPoint) {
+    const PsychrometerCase& c = GetParam();
+    const PsychroResults r = ComputePsychroResults({c.dry, c.wet, c.pressure, C});
+    const WetBulbReading fromHumidity =
+        WetBulbFromRelativeHumidity(c.dry, r.relativeHumidity, c.pressure, C);
+    ASSERT_TRUE(fromHumidity.ok());
+    EXPECT_NEAR(fromHumidity.wetTemperature, c.wet, 1e-9);
+    const WetBulbReading fromDewPoint = WetBulbFromDewPoint(c.dry, r.dewPoint, c.pressure, C);
+    ASSERT_TRUE(fromDewPoint.ok());
+    EXPECT_NEAR(fromDewPoint.wetTemperature, c.wet, 1e-8);
+}
+
+const PsychrometerCase kPsychrometerCases[] = {
+    {"water_20_15", 20, 15, 1013.25},
+    {"water_40_22", 40, 22, 990},
+    {"wet_below_zero_4_minus1", 4, -1, 1013.25},
+    {"ice_minus3_minus4", -3, -4, 1013.25},
+    {"ice_minus15_minus16", -15, -16.2, 800},
+    {"wet_at_zero_3_0", 3, 0, 1013.25},
+};
+
+INSTANTIATE_TEST_SUITE_P(Readings, RecoversWetTemperature, ::testing::ValuesIn(kPsychrometerCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct ErrorCase {
+    const char* name;
+    Reading kind;
+    double dry;
+    double reading;
+    double pressure;
+    InverseError expected;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ImpossibleReading : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ImpossibleReading, IsAnError) {
+    const ErrorCase& c = GetParam();
+    const WetBulbReading found = c.kind == Reading::Humidity
+                                     ? WetBulbFromRelativeHumidity(c.dry, c.reading, c.pressure, C)
+                                     : WetBulbFromDewPoint(c.dry, c.reading, c.pressure, C);
+    EXPECT_EQ(found.error, c.expected);
+    EXPECT_FALSE(found.ok());
+    EXPECT_FALSE(InverseErrorText(found.error).empty());
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+const ErrorCase kErrorCases[] = {
+    {"rh_above_100", RH, 20, 100.00001, 1013.25, InverseError::HumidityAbove100},
+    {"rh_zero", RH, 20, 0, 1013.25, InverseError::HumidityNotPositive},
+    {"rh_negative", RH, 20, -3, 1013.25, InverseError::HumidityNotPositive},
+    {"rh_nan", RH, 20, kNaN, 1013.25, InverseError::NotFinite},
+    {"rh_infinite_pressure", RH, 20, 50, kInf, InverseError::NotFinite},
+    // A negative pressure turns the psychrometer correction round: every
+    // T' below T gives more vapour than saturation.
+    {"rh_negative_pressure", RH, 20, 50, -1000, InverseError::NoRoot},
+    // Below -264 degC there is no wet temperature to search.
+    {"rh_below_search_range", RH, -270, 50, 1013.25, InverseError::NoRoot},
+    {"dp_above_dry", DP, 20, 20.5, 1013.25, InverseError::DewPointAboveTemperature},
+    {"dp_nan_dry", DP, kNaN, 10, 1013.25, InverseError::NotFinite},
+    {"dp_no_vapour_pressure", DP, 20, -240, 1013.25, InverseError::NoRoot},
+    {"dp_negative_pressure", DP, 20, 10, -1000, InverseError::NoRoot},
+};
+
+INSTANTIATE_TEST_SUITE_P(Readings, ImpossibleReading, ::testing::ValuesIn(kErrorCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(InverseReading, SaturatedAirHasTheDryTemperatureAsWetTemperature) {
+    EXPECT_EQ(WetBulbFromRelativeHumidity(21.5, 100, 1013.25, C).wetTemperature, 21.5);
+    EXPECT_EQ(WetBulbFromRelativeHumidity(-7.25, 100, 1013.25, C).wetTemperature, -7.25);
+}
+
+}  // namespace
+}  // namespace psychro

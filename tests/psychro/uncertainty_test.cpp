@@ -1,0 +1,130 @@
+// Linear uncertainty propagation against a Monte Carlo run of the same
+// calculation pass, and against derivatives worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "psychro/calculation_pass.h"
+#include "psychro/extra_results.h"
+#include "psychro/uncertainty.h"
+
+namespace psychro {
+namespace {
+
+constexpr int kAll = kResultCount + kExtraResultCount;
+
+std::array<double, kAll> AllResults(const PsychroInputs& in) {
+    const PsychroResults r = ComputePsychroResults(in);
+    const ResultValues v = ResultValuesInFieldOrder(r, in.unit);
+    const ExtraValues x = ExtraValuesInOrder(ComputeExtraResults(in, r), in.unit);
+    std::array<double, kAll> all{};
+    for (int i = 0; i < kResultCount; ++i) all[i] = v[i];
+    for (int i = 0; i < kExtraResultCount; ++i) all[kResultCount + i] = x[i];
+    return all;
+}
+
+std::string_view ResultName(int i) {
+    return i < kResultCount ? kResultFields[i].name : kExtraResultFields[i - kResultCount].name;
+}
+
+struct UncertaintyCase {
+    const char* name;
+    PsychroInputs inputs;
+    InputUncertainties u;
+};
+
+void PrintTo(const UncertaintyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MonteCarloTest : public ::testing::TestWithParam<UncertaintyCase> {};
+
+// Draws the three readings from normal distributions with the given
+// standard uncertainties and compares the spread of every result with the
+// propagated uncertainty. 100000 draws estimate a standard deviation to
+// about 0.3 %; readings stay several u away from the branch point at 0 degC,
+// where the linear model does not hold.
+TEST_P(MonteCarloTest, AgreesWithinFivePercent) {
+    const UncertaintyCase& c = GetParam();
+    const ResultUncertainties gum = PropagateUncertainty(c.inputs, c.u);
+    std::mt19937_64 random(20261222);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    constexpr int kDraws = 100000;
+    std::array<double, kAll> sum{};
+    std::array<double, kAll> sumSquares{};
+    const std::array<double, kAll> centre = AllResults(c.inputs);
+    for (int n = 0; n < kDraws; ++n) {
+        PsychroInputs in = c.inputs;
+        in.dryTemperature += c.u.dryTemperature * normal(random);
+        in.wetTemperature += c.u.wetTemperature * normal(random);
+        in.pressure += c.u.pressure * normal(random);
+        const std::array<double, kAll> y = AllResults(in);
+        for (int i = 0; i < kAll; ++i) {
+            // Deviations from the centre keep the sums well conditioned.
+            const double d = y[i] - centre[i];
+            sum[i] += d;
+            sumSquares[i] += d * d;
+        }
+    }
+    for (int i = 0; i < kAll; ++i) {
+        const double linear = i < kResultCount ? gum.results[i] : gum.extra[i - kResultCount];
+        if (std::isnan(centre[i])) {
+            EXPECT_TRUE(std::isnan(linear)) << ResultName(i);
+            continue;
+        }
+        const double mean = sum[i] / kDraws;
+        const double spread = std::sqrt(sumSquares[i] / kDraws - mean * mean);
+        ASSERT_GT(linear, 0) << ResultName(i);
+        EXPECT_NEAR(linear / spread, 1.0, 0.05)
+            << ResultName(i) << ": linear " << linear << ", Monte Carlo " << spread;
+    }
+}
+
+const UncertaintyCase kUncertaintyCases[] = {
+    {"room_air", {20, 15, 1013.25, TemperatureUnit::Celsius}, {0.1, 0.1, 0.5}},
+    {"hot_dry_air", {45, 22, 960, TemperatureUnit::Celsius}, {0.2, 0.1, 1.0}},
+    {"wet_on_ice", {4, -1.5, 1013.25, TemperatureUnit::Celsius}, {0.1, 0.1, 0.5}},
+    {"freezing_air", {-8, -9, 1000, TemperatureUnit::Celsius}, {0.1, 0.1, 0.5}},
+    {"fahrenheit", {77, 64, 1013.25, TemperatureUnit::Fahrenheit}, {0.2, 0.2, 0.5}},
+    {"kelvin", {300.15, 293.15, 1013.25, TemperatureUnit::Kelvin}, {0.1, 0.05, 0.3}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Readings, MonteCarloTest, ::testing::ValuesIn(kUncertaintyCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Uncertainty, MatchesHandWorkedDerivatives) {
+    const PsychroInputs in{20, 15, 1013.25, TemperatureUnit::Celsius};
+    const ResultUncertainties u = PropagateUncertainty(in, {0.1, 0.2, 0.5});
+    // Pt-100: dR/dT = 100 * (A - 2 B T).
+    EXPECT_NEAR(u.results[0], 0.1 * 100 * (3.9083e-3 - 2 * 5.775e-7 * 20), 1e-10);
+    EXPECT_NEAR(u.results[1], 0.2 * 100 * (3.9083e-3 - 2 * 5.775e-7 * 15), 1e-10);
+    // Dry air density: rho = 100 p / (287 (T + 273.15)).
+    const double k = 293.15 * 287;
+    const double dT = 100 * 1013.25 / (k * 293.15);
+    const double dp = 100 / k;
+    EXPECT_NEAR(u.results[5], std::hypot(0.1 * dT, 0.5 * dp), 1e-10);
+    // E(T) = 6.107 * 10^(7.5 T / (T + 235)): dE/dT = E ln10 * 7.5 * 235 / (T + 235)^2.
+    const double e20 = 6.107 * std::pow(10.0, 150.0 / 255.0);
+    EXPECT_NEAR(u.results[3], 0.1 * e20 * std::log(10.0) * 7.5 * 235 / (255.0 * 255.0), 1e-9);
+}
+
+TEST(Uncertainty, ZeroInputUncertaintyGivesZero) {
+    const ResultUncertainties u =
+        PropagateUncertainty({20, 15, 1013.25, TemperatureUnit::Celsius}, {0, 0, 0});
+    for (double v : u.results) EXPECT_EQ(v, 0);
+    EXPECT_EQ(u.extra[0], 0);
+}
+
+TEST(Uncertainty, ResultThatIsNotFiniteHasNoUncertainty) {
+    // A vapour pressure below zero: the dew point is NaN.
+    const ResultUncertainties u =
+        PropagateUncertainty({30, 5, 1013.25, TemperatureUnit::Celsius}, {0.1, 0.1, 0.5});
+    EXPECT_TRUE(std::isnan(u.results[10]));
+    EXPECT_GT(u.results[2], 0);
+}
+
+}  // namespace
+}  // namespace psychro
