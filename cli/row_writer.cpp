@@ -177,10 +177,11 @@ void WriteCsvRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord&
 // The one-buffer form of WriteCsvRow for the common row: the whole row is
 // put together in a buffer on the stack and appended to the output at once,
 // instead of a score of small appends. It takes rows whose fields go out as
-// they came in (none quoted, the same delimiter), that were computed, and
-// whose results are all short; WriteRowFast returns false for any other row,
-// which WriteCsvRow then writes. Options that change the row are not handled
-// here at all: RowsCanBeFast says when the form may be tried.
+// they came in (none quoted, the same delimiter, none beyond the header),
+// that were computed, and whose results are all short; WriteRowFast returns
+// false for any other row, which WriteCsvRow then writes. Options that
+// change the row are not handled here at all: RowsCanBeFast says when the
+// form may be tried.
 constexpr std::size_t kFastRowBytes = 1024;
 // A result below 10^9 in magnitude has at most 16 digits at 7 decimals, so
 // with a sign and the point 18 bytes; "-inf" and "nan" are shorter.
@@ -195,7 +196,8 @@ bool RowsCanBeFast(const FileContext& ctx) {
 
 bool WriteRowFast(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec,
                   const Computed& c, std::string& out) {
-    if (c.bad) return false;
+    // Rows wider than the header have their fields split around the results.
+    if (c.bad || c.fields != rec.fieldCount) return false;
     // The record's text starts where the field before it ends (that one
     // belongs to the record before and may carry the quoted bit).
     const std::uint32_t firstEnd =
