@@ -74,9 +74,13 @@ const std::array kOptions = {
                       return {};
                   }},
     CliOptionSpec{"flags", 0, "", false,
-                  "add the names of physically impossible air: vapour-pressure-not-positive "
-                  "(0 or below), saturation-above-pressure, wet-above-dry (a column 'flags' in "
-                  "csv and json)",
+                  "add the names of the rules an impossible reading breaks, the rules the "
+                  "window marks its fields by: input-not-number (with --lenient), "
+                  "below-absolute-zero, pressure-not-positive, wet-above-dry, "
+                  "vapour-pressure-not-positive (0 or below), "
+                  "vapour-pressure-at-or-above-pressure, "
+                  "relative-humidity-above-100, result-not-finite (a column 'flags' in csv and "
+                  "json)",
                   [](CliOptions& o, const std::string&) -> std::string {
                       o.flags = true;
                       return {};
@@ -169,7 +173,12 @@ const std::array kOptions = {
 };
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    // Built by appending: GCC 12 warns (-Wrestrict) about "'" + std::string
+    // in Release builds, a false alarm that warnings-as-errors turns fatal.
+    std::string quoted(1, '\'');
+    quoted.append(text);
+    quoted += '\'';
+    return quoted;
 }
 
 // The row of a long option as typed (without "--" and "=value"): the exact

@@ -56,6 +56,16 @@ GuiPlatform& Platform() {
 // or written by then.
 QtMessageHandler g_previousHandler = nullptr;
 
+// The line under "Ole Initialization failed: ..." that tells a Linux user
+// what to do about it; a Windows desktop always has a screen.
+#ifdef _WIN32
+constexpr char kStartFailureHint[] = "";
+#else
+constexpr char kStartFailureHint[] =
+    "The window needs a graphical desktop: start it from a desktop session, "
+    "or without a screen (for tests) under xvfb-run.\n";
+#endif
+
 // A GUI program on Windows has no standard error for the user to read, so
 // without a GUI platform a message is shown in a message box of the system's
 // own (Qt has none to offer before its platform runs). Elsewhere standard
@@ -72,6 +82,7 @@ void ShowSystemMessageBox([[maybe_unused]] const QString& text) {
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
         std::string line = "Ole Initialization failed: " + text.simplified().toStdString() + "\n";
+        line += kStartFailureHint;
         std::fputs(line.c_str(), stderr);
         std::fflush(stderr);
         ShowSystemMessageBox(QStringLiteral("Ole Initialization failed"));
@@ -259,6 +270,7 @@ int AfxMessageBox(const char* text, unsigned, unsigned) {
     std::string line = text ? text : "";
     if (!Platform().error.empty()) line += ": " + Platform().error;
     line += '\n';
+    if (!Platform().error.empty()) line += kStartFailureHint;
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     ShowSystemMessageBox(message);

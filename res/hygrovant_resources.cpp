@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "res/contact_links.h"
+
 namespace {
 using platform::ControlKind;
 using platform::ControlTemplate;
@@ -48,8 +50,9 @@ constexpr ControlTemplate kAppDlgControls[] = {
     {ControlKind::Edit, 114, "", 0, 224, 121, 105, 13, kEdit | kStyleDisabled},
     {ControlKind::Text, 74, "", 0, 224, 113, 105, 8, kLabel},
     {ControlKind::BlackRect, -1, "", 0, 7, 38, 321, 1, kStyleNone},
-    {ControlKind::Text, 300, "mailto:" HYGROVANT_CONTACT_MAIL, 0, 53, 147, 94, 8, kLabel},
-    {ControlKind::Text, 301, HYGROVANT_WEB_HOST, 0, 53, 156, 94, 8, kLabel},
+    // The link texts are views of string literals, so their data ends in a zero.
+    {ControlKind::Text, 300, kMailLinkText.data(), 0, 53, 147, 94, 8, kLabel},
+    {ControlKind::Text, 301, kWebLinkText.data(), 0, 53, 156, 94, 8, kLabel},
     {ControlKind::Text, -1, "E-Mail", 0, 7, 147, 43, 8, kLabel},
     {ControlKind::Text, -1, "Web", 0, 7, 156, 43, 8, kLabel},
     {ControlKind::BlackRect, -1, "", 0, 7, 140, 321, 1, kStyleNone},
@@ -88,14 +91,23 @@ constexpr platform::StringResource kStrings[] = {
     {1010, "Partialdruck Wasserdampf [hPa]"},
     {1011, "Sättigungsdampfdruck (T) [hPa]"},
     {1012, "Sättigungsdampfdruck (T') [hPa]"},
-    {1013, "Luftdichte trocken [g/cm³]"},
+    {1013, "Luftdichte trocken [kg/m³]"},
     {1014, "Relative Feuchte [%]"},
-    {1015, "Sättigungsfeuchte [g/cm³]"},
-    {1016, "Absolute Feuchte [g/cm³]"},
+    {1015, "Sättigungsfeuchte [g/m³]"},
+    {1016, "Absolute Feuchte [g/m³]"},
     {1017, "Wassergehalt [g/kg]"},
     {1018, "Taupunkt [°C]"},
     {1019, "Taupunkt [°F]"},
     {1020, "Taupunkt [Kelvin]"},
+    // Warnings of the plausibility rules, in the rules' order.
+    {1100, "Keine vollständige Zahl: gelesen wird nur die Zahl am Anfang, sonst 0"},
+    {1101, "Temperatur unter dem absoluten Nullpunkt: kein möglicher Messwert"},
+    {1102, "Luftdruck nicht über null: kein möglicher Messwert"},
+    {1103, "Feuchttemperatur über Trockentemperatur: kein möglicher Messwert"},
+    {1104, "Partialdruck nicht über null: T und T' liegen zu weit auseinander"},
+    {1105, "Partialdruck gleich oder über dem Luftdruck: kein möglicher Messwert"},
+    {1106, "Relative Feuchte über 100 %: keine mögliche Luft"},
+    {1107, "Kein endlicher Wert: die Formel hat für diese Eingaben kein Ergebnis"},
     {20000, "Hygrovant"},
     {20001, "T [°C]"},
     {20002, "T [°F]"},
@@ -109,14 +121,22 @@ constexpr platform::StringResource kStrings[] = {
     {20010, "Partial pressure water vapour [hPa]"},
     {20011, "Saturation vapour pressure (T) [hPa]"},
     {20012, "Saturation vapour pressure (T') [hPa]"},
-    {20013, "Air density waterless [g/cm³]"},
+    {20013, "Air density waterless [kg/m³]"},
     {20014, "Relative humidity [%]"},
-    {20015, "Saturation humidity [g/cm³]"},
-    {20016, "Absolute humidity [g/cm³]"},
+    {20015, "Saturation humidity [g/m³]"},
+    {20016, "Absolute humidity [g/m³]"},
     {20017, "Water content [g/kg]"},
     {20018, "Dew point [°C]"},
     {20019, "Dew point [°F]"},
     {20020, "Dew point [Kelvin]"},
+    {20100, "Not a complete number: only the number at its start is read, else 0"},
+    {20101, "Temperature below absolute zero: not a possible reading"},
+    {20102, "Air pressure not above zero: not a possible reading"},
+    {20103, "Wet bulb above dry bulb: not a possible reading"},
+    {20104, "Vapour pressure not above zero: T and T' are too far apart"},
+    {20105, "Vapour pressure at or above the air pressure: not a possible reading"},
+    {20106, "Relative humidity above 100 %: not possible air"},
+    {20107, "Not a finite value: the formula has no result for these inputs"},
     {50000, "Settings"},
     {50001, "Language"},
     {50002, "Unit"},
@@ -160,11 +180,13 @@ constexpr const char* kIconFiles[] = {":/icons/hygrovant-16.png",  ":/icons/hygr
 constexpr const char* kFlagGermanFiles[] = {":/bitmaps/flag_de.png"};
 constexpr const char* kFlagBritishFiles[] = {":/bitmaps/flag_gb.png"};
 constexpr const char* kLogoFiles[] = {":/bitmaps/logo.png"};
+// The logo in lighter shades, for a dark window background.
+constexpr const char* kLogoDarkFiles[] = {":/bitmaps/logo_dark.png"};
 constexpr platform::ImageResource kImages[] = {
-    {IDI_APP, platform::ImageKind::Icon, kIconFiles},
-    {IDB_FLAG_DE, platform::ImageKind::Bitmap, kFlagGermanFiles},
-    {IDB_FLAG_GB, platform::ImageKind::Bitmap, kFlagBritishFiles},
-    {IDB_LOGO, platform::ImageKind::Bitmap, kLogoFiles},
+    {IDI_APP, platform::ImageKind::Icon, kIconFiles, {}},
+    {IDB_FLAG_DE, platform::ImageKind::Bitmap, kFlagGermanFiles, {}},
+    {IDB_FLAG_GB, platform::ImageKind::Bitmap, kFlagBritishFiles, {}},
+    {IDB_LOGO, platform::ImageKind::Bitmap, kLogoFiles, kLogoDarkFiles},
 };
 
 const platform::ModuleResources kModule = {kDialogs, kStrings, kMenus, kAcceleratorTables, kImages};

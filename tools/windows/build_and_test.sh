@@ -43,7 +43,7 @@ export WINEARCH=win64
 
 # shellcheck source=../xvfb.sh
 . "$root/tools/xvfb.sh"
-if ! start_xvfb 120 "$build/xvfb.log"; then
+if ! start_xvfb "$build/xvfb.log"; then
   echo "build_and_test.sh: Xvfb did not start (see $build/xvfb.log)" >&2
   exit 1
 fi
