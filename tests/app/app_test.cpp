@@ -136,10 +136,12 @@ TEST_P(StartFailure, ReportsOnStandardErrorTouchesNoSettingsAndExitsNonZero) {
     EXPECT_NE(result.exitCode, -1) << "the program must end by itself, not by a signal";
     EXPECT_NE(result.err.find("Ole Initialization failed: "), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(GetParam().reasonPart), std::string::npos) << result.err;
+#ifndef _WIN32
     EXPECT_NE(result.err.find("\nThe window needs a graphical desktop: start it from a desktop "
                               "session, or without a screen (for tests) under xvfb-run.\n"),
               std::string::npos)
         << result.err;
+#endif
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(QDir(config.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
         << "no settings are read or written";

@@ -1,7 +1,9 @@
 // The two link labels of the real window with a recording shell: the press
 // reaches the handler through two posted steps, the mail target is the same
 // in both languages and the web address follows the language at the time of
-// the click, with the browser found through the desktop's default handler.
+// the click, with the browser found through the desktop's default handler
+// (on Windows: the registry's, or the shell's handler for the address when
+// the registered command names no program).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,10 +16,28 @@
 #include "tests/support/recording_shell.h"
 #include "tests/ui/ui_test_util.h"
 #include "ui/app_dlg.h"
+#include "ui/browser_path.h"
 #include "ui/globals.h"
 
 namespace {
 using Kind = RecordingShell::RequestKind;
+
+// What a click on the web link asks of the shell for `address`, with
+// `browser` the program the desktop's default handler names.
+RecordingShell::Request WebRequest([[maybe_unused]] const std::string& browser,
+                                   const std::string& address) {
+#ifdef _WIN32
+    // The registry is the machine's own (under Wine it holds
+    // "C:\windows\system32\winebrowser.exe" "%1"); the fixture's browser is
+    // not used.
+    const std::string registered = GetBrowserPath();
+    if (!QFileInfo(QString::fromStdString(registered)).isFile())
+        return {RecordingShell::RequestKind::OpenTarget, address, ""};
+    return {RecordingShell::RequestKind::StartProgram, registered, address};
+#else
+    return {RecordingShell::RequestKind::StartProgram, browser, address};
+#endif
+}
 
 void WriteText(const QString& path, const QByteArray& text) {
     QDir().mkpath(QFileInfo(path).path());
@@ -107,8 +127,7 @@ TEST_P(LinkLabels, OpenTheMailTargetAndTheBrowserOnTheAddressOfTheCurrentLanguag
         testsupport::ProcessPostedEvents();
         testsupport::ProcessPostedEvents();
         ASSERT_EQ(shell.requests.size(), 2u);
-        EXPECT_EQ(shell.requests[1],
-                  (RecordingShell::Request{Kind::StartProgram, browser, c.webAddress}));
+        EXPECT_EQ(shell.requests[1], WebRequest(browser, c.webAddress));
 
         uitest::MenuAction(d, c.switchTo)->trigger();
         testsupport::ProcessPostedEvents();
@@ -117,8 +136,7 @@ TEST_P(LinkLabels, OpenTheMailTargetAndTheBrowserOnTheAddressOfTheCurrentLanguag
         testsupport::ProcessPostedEvents();
         testsupport::ProcessPostedEvents();
         ASSERT_EQ(shell.requests.size(), 4u);
-        EXPECT_EQ(shell.requests[2],
-                  (RecordingShell::Request{Kind::StartProgram, browser, c.webAddressAfter}));
+        EXPECT_EQ(shell.requests[2], WebRequest(browser, c.webAddressAfter));
         EXPECT_EQ(shell.requests[3], shell.requests[0]) << "the mail target is the same";
         d.SendClose();
     });
@@ -157,5 +175,18 @@ TEST(LinkLabelsLook, UnvisitedBlueHandCursorNoFocusAndNoContextMenu) {
     });
     dialog.DoModal();
 }
+
+#ifdef _WIN32
+// Under Wine the registered command is "C:\windows\system32\winebrowser.exe"
+// "%1": its quotes cut to a text that names no program, so the link takes the
+// shell's way, which hands the address to winebrowser.
+TEST(WebLinkUnderWine, TheRegisteredCommandCutsToNoProgram) {
+    if (!::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "not running under Wine";
+    const std::string path = GetBrowserPath();
+    EXPECT_NE(path.find("winebrowser.exe\" \"%1"), std::string::npos) << path;
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(path)).isFile()) << path;
+}
+#endif
 
 }  // namespace

@@ -38,7 +38,9 @@ cmake --build "$build" --parallel "$jobs"
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPATH="$(winepath -w "$qt/bin" 2>/dev/null || echo "Z:${qt//\//\\}\\bin")"
+# Wine's Z: drive is the root folder. (No wine program may run before DISPLAY
+# is set: the first one starts the desktop process, which keeps its display.)
+export WINEPATH="Z:${qt//\//\\}\\bin"
 export WINEARCH=win64
 
 # shellcheck source=../xvfb.sh
