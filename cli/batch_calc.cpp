@@ -106,20 +106,13 @@ std::unique_ptr<Job> BatchRun::NextJob(CsvReader& reader) {
 // mark and writes the header line; later inputs are written the same way,
 // and only under the same header.
 bool BatchRun::StartOutput(FileContext& ctx, const CsvReader& reader) {
-    if (!m_outputStarted) {
+    const bool first = !m_outputStarted;
+    if (first) {
         m_outputStarted = true;
         m_outDelimiter = ctx.inDelimiter;
         m_lineEnd = LineEndText(reader.FirstLineEnd());
         m_firstHasHeader = ctx.layout.hasHeader;
         m_firstNames = ctx.layout.names;
-        ctx.outDelimiter = m_outDelimiter;
-        ctx.lineEnd = m_lineEnd;
-        if (m_options.format == BatchFormat::Csv) {
-            // Spreadsheets take a file for UTF-8 only when it starts with
-            // the mark, so a mark read is a mark written.
-            if (reader.Bom() == ByteOrderMark::Utf8 && !Write("\xEF\xBB\xBF")) return false;
-            if (ctx.layout.hasHeader && !Write(HeaderLine(ctx))) return false;
-        }
     } else if (m_firstHasHeader && ctx.layout.hasHeader && ctx.layout.names != m_firstNames) {
         return Fail(ctx.name + ": its header (" + ShownNames(ctx.layout.names) +
                     ") differs from the first file's (" + ShownNames(m_firstNames) +
@@ -127,7 +120,11 @@ bool BatchRun::StartOutput(FileContext& ctx, const CsvReader& reader) {
     }
     ctx.outDelimiter = m_outDelimiter;
     ctx.lineEnd = m_lineEnd;
-    return true;
+    if (!first || m_options.format != BatchFormat::Csv) return true;
+    // Spreadsheets take a file for UTF-8 only when it starts with the mark,
+    // so a mark read is a mark written.
+    if (reader.Bom() == ByteOrderMark::Utf8 && !Write("\xEF\xBB\xBF")) return false;
+    return !ctx.layout.hasHeader || Write(HeaderLine(ctx));
 }
 
 bool BatchRun::RunFile(const BatchInput& input) {
