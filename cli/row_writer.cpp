@@ -73,7 +73,8 @@ bool CheckStructure(const FileContext& ctx, const CsvRecord& rec, ChunkResult& r
 // missing or not numbers; returns whether the record is bad (`bad` on entry
 // tells whether it already was).
 bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec, bool bad,
-                  psychro::PsychroInputs& in, ChunkResult& result) {
+                  psychro::PsychroInputs& in, psychro::InputCompleteness& complete,
+                  ChunkResult& result) {
     const BatchOptions& o = *ctx.options;
     in.unit = o.unit;
     double* const values[3] = {&in.dryTemperature, &in.wetTemperature, &in.pressure};
@@ -89,13 +90,13 @@ bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
                                           std::to_string(rec.fieldCount) + " field(s)");
             }
             bad = bad || !o.lenient;
+            complete[k] = false;
             continue;  // an absent field reads as an empty one: 0
         } else {
             text = batch.Field(rec.firstField + static_cast<std::uint32_t>(column));
         }
-        bool complete = false;
-        *values[k] = psychro::ParseInputNumber(text, complete);
-        if (!complete && !o.lenient) {
+        *values[k] = psychro::ParseInputNumber(text, complete[k]);
+        if (!complete[k] && !o.lenient) {
             if (!(rec.problems &
                   (kCsvUnterminatedQuote | kCsvRecordTooLong | kCsvTextAfterQuote))) {
                 result.messages.push_back(Where(ctx, rec.line) + ColumnLabel(ctx, column) + ": " +
@@ -113,6 +114,7 @@ struct Computed {
     std::uint32_t fields = 0;  // fields written in the input's columns
     bool extrasAfter = false;  // the fields beyond them follow the results
     psychro::PsychroInputs in;
+    psychro::InputCompleteness complete{true, true, true};
     psychro::PsychroResults results;
     psychro::ResultValues values{};
 };
@@ -163,7 +165,7 @@ void WriteCsvRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord&
     }
     if (ctx.options->flags) {
         out += ctx.outDelimiter;
-        if (!c.bad) AppendAirFlags(out, c.in, c.results);
+        if (!c.bad) AppendAirFlags(out, c.in, c.results, c.complete);
     }
     if (c.extrasAfter) {
         for (std::uint32_t f = c.fields; f < rec.fieldCount; ++f) {
@@ -298,7 +300,7 @@ void WriteJsonRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
             out += "null";
         } else {
             std::string flags;
-            AppendAirFlags(flags, c.in, c.results);
+            AppendAirFlags(flags, c.in, c.results, c.complete);
             AppendJsonString(out, flags);
         }
     }
@@ -325,7 +327,7 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
         Computed c;
         c.bad = CheckStructure(ctx, rec, result);
         CheckWidth(ctx, batch, rec, c, result);
-        c.bad = ReadReadings(ctx, batch, rec, c.bad, c.in, result);
+        c.bad = ReadReadings(ctx, batch, rec, c.bad, c.in, c.complete, result);
         if (c.bad) {
             ++result.bad;
         } else {

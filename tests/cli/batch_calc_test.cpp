@@ -362,14 +362,19 @@ TEST_P(Flags, MarkImpossibleAirAndKeepTheTexts) {
 
 const FlagCase kFlagCases[] = {
     {"PlausibleAir", "30,20,1013.25", TemperatureUnit::Celsius, ""},
-    {"BoilingAtLowPressure", "100.0,60.0,1013.246", TemperatureUnit::Celsius,
-     "saturation-above-pressure"},
-    {"WetAboveDry", "20,25,1013", TemperatureUnit::Celsius, "wet-above-dry"},
+    {"BoilingAtLowPressure", "100.0,60.0,1013.246", TemperatureUnit::Celsius, ""},
+    {"WetAboveDry", "20,25,1013", TemperatureUnit::Celsius,
+     "wet-above-dry relative-humidity-above-100"},
     {"DefaultTextsAsKelvin", "100.0,60.0,1013.246", TemperatureUnit::Kelvin,
-     "vapour-pressure-not-positive"},
-    {"DryAirFarApart", "40,0,1013", TemperatureUnit::Celsius, "vapour-pressure-not-positive"},
+     "vapour-pressure-not-positive result-not-finite"},
+    {"DryAirFarApart", "40,0,1013", TemperatureUnit::Celsius,
+     "vapour-pressure-not-positive result-not-finite"},
     {"SeveralAtOnce", "20,100,50", TemperatureUnit::Celsius,
-     "saturation-above-pressure wet-above-dry"},
+     "wet-above-dry vapour-pressure-at-or-above-pressure relative-humidity-above-100"},
+    {"BelowAbsoluteZero", "-300,-300,1013", TemperatureUnit::Celsius,
+     "below-absolute-zero vapour-pressure-at-or-above-pressure"},
+    {"PressureNotPositive", "30,20,0", TemperatureUnit::Celsius,
+     "pressure-not-positive vapour-pressure-at-or-above-pressure"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Air, Flags, ::testing::ValuesIn(kFlagCases),
@@ -392,7 +397,8 @@ TEST(Json, OneObjectPerRowWithHeaderKeysAndNumbers) {
         << lines[0];
     // Field 105 is negative and the dew point is NaN: null, not "nan".
     EXPECT_NE(lines[0].find("\"vapourPressure\":-23.58837,"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("\"dewPoint\":null,\"flags\":\"vapour-pressure-not-positive\"}"),
+    EXPECT_NE(lines[0].find("\"dewPoint\":null,\"flags\":\"vapour-pressure-not-positive "
+                            "result-not-finite\"}"),
               std::string::npos)
         << lines[0];
     const auto texts =
