@@ -167,25 +167,18 @@ std::optional<std::string> ReadProfileText(const std::string& company,
     text.resize(wcsnlen(text.c_str(), text.size()));
     return QString::fromStdWString(text).toStdString();
 }
-#endif
 
 std::unique_ptr<QSettings> OpenProfileStore(const std::string& company,
                                             const std::string& application) {
-    std::unique_ptr<QSettings> settings;
-#ifdef Q_OS_WIN
     const std::string root =
         g_profileRoot.empty() ? std::string("HKEY_CURRENT_USER\\Software") : g_profileRoot;
-    settings = std::make_unique<QSettings>(
+    auto settings = std::make_unique<QSettings>(
         QString::fromStdString(root + "\\" + company + "\\" + application),
         QSettings::NativeFormat);
-#else
-    settings = std::make_unique<QSettings>(ProfileFormat(), QSettings::UserScope,
-                                           QString::fromStdString(company),
-                                           QString::fromStdString(application));
-#endif
     settings->setFallbacksEnabled(false);
     return settings;
 }
+#endif
 }  // namespace
 
 void SetProfileRootForTesting(const std::string& registryKey) {
@@ -198,6 +191,16 @@ void CWinApp::SetRegistryKey(const char* company) {
 
 void CWinApp::LoadStdProfileSettings(unsigned) {}
 
+namespace {
+// A value's key as the settings file stores it: the parts of
+// "section/entry" without empty ones.
+QString ProfileKey(const char* section, const char* entry) {
+    return (QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry))
+        .split(QLatin1Char('/'), Qt::SkipEmptyParts)
+        .join(QLatin1Char('/'));
+}
+}  // namespace
+
 std::string CWinApp::GetProfileString(const char* section, const char* entry,
                                       const char* defaultText) const {
     const std::string fallback = defaultText ? defaultText : "";
@@ -205,19 +208,31 @@ std::string CWinApp::GetProfileString(const char* section, const char* entry,
 #ifdef Q_OS_WIN
     return ReadProfileText(m_registryKey, m_appName, section, entry).value_or(fallback);
 #else
-    const std::unique_ptr<QSettings> store = OpenProfileStore(m_registryKey, m_appName);
-    QSettings& settings = *store;
-    const QVariant value =
-        settings.value(QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry));
-    if (settings.status() != QSettings::NoError || !value.isValid()) return fallback;
-    return value.toString().toStdString();
+    // Read without QSettings, which would wait for ever on a named pipe.
+    const QString path =
+        ProfileFilePath(QString::fromStdString(m_registryKey), QString::fromStdString(m_appName));
+    QSettings::SettingsMap map;
+    if (path.isEmpty() || !ReadProfileFile(path, map)) return fallback;
+    const auto found = map.constFind(ProfileKey(section, entry));
+    if (found == map.constEnd()) return fallback;
+    return found->toString().toStdString();
 #endif
 }
 
 BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
     if (m_registryKey.empty() || !section || !entry) return FALSE;
+#ifdef Q_OS_WIN
     const std::unique_ptr<QSettings> store = OpenProfileStore(m_registryKey, m_appName);
     QSettings& settings = *store;
+#else
+    const QString path =
+        ProfileFilePath(QString::fromStdString(m_registryKey), QString::fromStdString(m_appName));
+    // Something at the path that is not a regular file is not ours to
+    // replace (and QSettings would block reading a named pipe).
+    if (path.isEmpty() || ProfileFileStateOf(path) == ProfileFileState::NotAFile) return FALSE;
+    QSettings settings(path, ProfileFormat());
+    settings.setFallbacksEnabled(false);
+#endif
     settings.setAtomicSyncRequired(true);
     const QString key = QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry);
     if (value)

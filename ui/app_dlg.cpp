@@ -1,6 +1,5 @@
 #include "ui/app_dlg.h"
 
-#include <QFileInfo>
 #include <string>
 
 #include "platform/shell.h"
@@ -213,19 +212,5 @@ void CAppDlg::OnMailLink() {
 }
 
 void CAppDlg::OnWebLink() {
-    const std::string address(WebAddressForLanguage(g_language));
-    const std::string browser = GetBrowserPath();
-#ifdef _WIN32
-    // The registered command's usual forms ("C:\...\browser.exe" -osint -url
-    // "%1", Wine's "...\winebrowser.exe" "%1") cut to a text that names no
-    // program; starting it would fail without a word. The shell's handler for
-    // the address opens it instead, as for any link.
-    if (browser.empty() || !QFileInfo(QString::fromStdString(browser)).isFile()) {
-        CurrentShell().OpenTarget(address);
-        return;
-    }
-#endif
-    // An empty browser path still makes the request, which then fails
-    // silently.
-    CurrentShell().StartProgram(browser, address);
+    OpenWebAddress(std::string(WebAddressForLanguage(g_language)));
 }

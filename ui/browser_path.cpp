@@ -1,6 +1,11 @@
 #include "ui/browser_path.h"
 
+#include <QFileInfo>
+#include <QString>
+#include <QtGlobal>
+
 #include "platform/browser_registry.h"
+#include "platform/shell.h"
 
 std::string GetBrowserPath() {
     return CutBrowserPath(ReadRegisteredBrowserCommand());
@@ -19,4 +24,25 @@ std::string CutBrowserPath(const std::string& command) {
         if (space != std::string::npos) return command.substr(0, space);
     }
     return command;
+}
+
+void OpenWebAddress(const std::string& address) {
+    Shell& shell = CurrentShell();
+#ifdef Q_OS_WIN
+    // The registered command's usual forms ("C:\...\browser.exe" -osint -url
+    // "%1", Wine's "...\winebrowser.exe" "%1") cut to a text that names no
+    // program: that goes to the URL opener at once, never to a start that
+    // would fail.
+    const std::string browser = GetBrowserPath();
+    if (!browser.empty() && QFileInfo(QString::fromStdString(browser)).isFile() &&
+        shell.StartProgram(browser, address))
+        return;
+#else
+    if (const auto launch = RegisteredBrowserLaunch(address)) {
+        const std::vector<std::string> arguments(launch->begin() + 1, launch->end());
+        if (shell.StartProgramWithArguments(launch->front(), arguments)) return;
+    }
+#endif
+    // The result is not examined: the window reports no failure.
+    shell.OpenTarget(address);
 }

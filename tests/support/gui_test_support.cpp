@@ -132,7 +132,7 @@ std::map<std::string, std::string> UserSettingsSnapshot() {
 }
 #else
 SettingsSandbox::SettingsSandbox() : m_app(std::make_unique<CWinApp>("hygrovant")) {
-    QSettings::setPath(ProfileFormat(), QSettings::UserScope, m_dir.path());
+    SetProfileUserFolder(m_dir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
     m_app->SetRegistryKey("Varlen-Soft");
 }

@@ -22,23 +22,6 @@
 namespace {
 using Kind = RecordingShell::RequestKind;
 
-// What a click on the web link asks of the shell for `address`, with
-// `browser` the program the desktop's default handler names.
-RecordingShell::Request WebRequest([[maybe_unused]] const std::string& browser,
-                                   const std::string& address) {
-#ifdef _WIN32
-    // The registry is the machine's own (under Wine it holds
-    // "C:\windows\system32\winebrowser.exe" "%1"); the fixture's browser is
-    // not used.
-    const std::string registered = GetBrowserPath();
-    if (!QFileInfo(QString::fromStdString(registered)).isFile())
-        return {RecordingShell::RequestKind::OpenTarget, address, ""};
-    return {RecordingShell::RequestKind::StartProgram, registered, address};
-#else
-    return {RecordingShell::RequestKind::StartProgram, browser, address};
-#endif
-}
-
 void WriteText(const QString& path, const QByteArray& text) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -63,9 +46,13 @@ protected:
         if (GetParam().browserRegistered) {
             WriteText(config + "/mimeapps.list",
                       "[Default Applications]\nx-scheme-handler/http=testbrowser.desktop\n");
+            m_browser = m_xdg.filePath("bin/browser").toStdString();
+            WriteText(QString::fromStdString(m_browser), "");
+            QFile::setPermissions(QString::fromStdString(m_browser),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             WriteText(data + "/applications/testbrowser.desktop",
-                      "[Desktop Entry]\nType=Application\nName=Test\n"
-                      "Exec=/opt/test/browser --new-window %u\n");
+                      "[Desktop Entry]\nType=Application\nName=Test\nExec=" +
+                          QByteArray::fromStdString(m_browser) + " --new-window %u\n");
         }
         m_config = config.toStdString();
         m_data = data.toStdString();
@@ -83,8 +70,25 @@ protected:
         QTest::mouseRelease(link, button, Qt::NoModifier, QPoint(3, 3));
     }
 
+    // The address goes to the browser's launch, or to the desktop's URL
+    // opener when no browser is registered.
+    RecordingShell::Request WebRequest(const std::string& address) const {
+#ifdef _WIN32
+        // The registry is the machine's own (under Wine it holds
+        // "C:\windows\system32\winebrowser.exe" "%1", which cuts to no file);
+        // the fixture's browser is not used.
+        const std::string registered = GetBrowserPath();
+        if (!QFileInfo(QString::fromStdString(registered)).isFile())
+            return {Kind::OpenTarget, address};
+        return {Kind::StartProgram, registered, address};
+#else
+        if (m_browser.empty()) return {Kind::OpenTarget, address};
+        return {Kind::StartProgramWithArguments, m_browser, "", {"--new-window", address}};
+#endif
+    }
+
     QTemporaryDir m_xdg;
-    std::string m_config, m_data;
+    std::string m_config, m_data, m_browser;
     std::unique_ptr<testsupport::ScopedEnv> m_env;
     testsupport::SettingsSandbox m_sandbox;
 };
@@ -94,7 +98,6 @@ TEST_P(LinkLabels, OpenTheMailTargetAndTheBrowserOnTheAddressOfTheCurrentLanguag
     m_sandbox.WriteSettings(c.language, "0");
     RecordingShell shell;
     ScopedShellOverride useShell(shell);
-    const std::string browser = c.browserRegistered ? "/opt/test/browser" : "";
     CAppDlg dialog;
     testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
         auto* mail = d.findChild<CHLinkStatic*>("label300");
@@ -127,7 +130,7 @@ TEST_P(LinkLabels, OpenTheMailTargetAndTheBrowserOnTheAddressOfTheCurrentLanguag
         testsupport::ProcessPostedEvents();
         testsupport::ProcessPostedEvents();
         ASSERT_EQ(shell.requests.size(), 2u);
-        EXPECT_EQ(shell.requests[1], WebRequest(browser, c.webAddress));
+        EXPECT_EQ(shell.requests[1], WebRequest(c.webAddress));
 
         uitest::MenuAction(d, c.switchTo)->trigger();
         testsupport::ProcessPostedEvents();
@@ -136,7 +139,7 @@ TEST_P(LinkLabels, OpenTheMailTargetAndTheBrowserOnTheAddressOfTheCurrentLanguag
         testsupport::ProcessPostedEvents();
         testsupport::ProcessPostedEvents();
         ASSERT_EQ(shell.requests.size(), 4u);
-        EXPECT_EQ(shell.requests[2], WebRequest(browser, c.webAddressAfter));
+        EXPECT_EQ(shell.requests[2], WebRequest(c.webAddressAfter));
         EXPECT_EQ(shell.requests[3], shell.requests[0]) << "the mail target is the same";
         d.SendClose();
     });
