@@ -193,8 +193,8 @@ void CWinApp::LoadStdProfileSettings(unsigned) {}
 
 namespace {
 // A value's key as the settings file stores it: the parts of
-// "section/entry" without empty ones.
-QString ProfileKey(const char* section, const char* entry) {
+// "section/entry" without empty ones. (The registry is read by its own path.)
+[[maybe_unused]] QString ProfileKey(const char* section, const char* entry) {
     return (QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry))
         .split(QLatin1Char('/'), Qt::SkipEmptyParts)
         .join(QLatin1Char('/'));

@@ -16,9 +16,11 @@
 #include <QTest>
 #include <functional>
 
+#ifndef _WIN32
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "platform/bc_menu.h"
 #include "platform/dialog.h"
@@ -424,6 +426,9 @@ TEST(ProfileStore, ReadsBackWhatItWroteAsPlainTextsBelowTheTestRoot) {
 }
 #endif
 
+#ifndef _WIN32
+// The settings file in the place of pipes, folders and links, and its path:
+// POSIX; on Windows the store is the registry.
 // Something other than a regular file at the settings path: no settings are
 // read (and nothing waits for a writer of a named pipe), and a save leaves
 // it in place.
@@ -520,6 +525,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProfilePathCase{"NoHomeUsesTheAccount", nullptr, nullptr, "<account>/.config"},
         ProfilePathCase{"RelativeHomeUsesTheAccount", "rel", "home", "<account>/.config"}),
     [](const auto& row) { return std::string(row.param.name); });
+#endif  // _WIN32
 
 // --- Start-up check -------------------------------------------------------------------------
 
