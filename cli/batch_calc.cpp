@@ -68,10 +68,11 @@ private:
         for (const std::string& m : chunk.messages) m_reporter.Message(m);
         m_summary.rows += chunk.rows;
         m_summary.badRows += chunk.bad;
+        m_summary.missingRows += chunk.missing;
         return Write(chunk.out);
     }
     std::unique_ptr<Job> NextJob(CsvReader& reader);
-    bool StartOutput(FileContext& ctx, LineEnd firstLineEnd);
+    bool StartOutput(FileContext& ctx, LineEnd firstLineEnd, const std::string& preamble);
     bool RunHere(CsvReader& reader, const FileContext& ctx, std::unique_ptr<Job> job,
                  std::size_t first);
     bool RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext> ctx,
@@ -83,6 +84,7 @@ private:
     BatchSummary& m_summary;
     const unsigned m_threads;
     bool m_outputStarted = false;  // the first input decided delimiter and header
+    bool m_decimalComma = false;
     char m_outDelimiter = ',';
     std::string m_lineEnd = "\n";
     std::uint64_t m_bytesBefore = 0;  // bytes of the inputs before this one
@@ -97,20 +99,28 @@ std::unique_ptr<Job> BatchRun::NextJob(CsvReader& reader) {
     return job;
 }
 
-// The first input decides the output's delimiter and line end and writes
-// the header line; later inputs are written the same way.
-bool BatchRun::StartOutput(FileContext& ctx, LineEnd firstLineEnd) {
+// The first input decides the output's delimiter, line end and decimal mark
+// and writes its preamble and the header line; later inputs are written the
+// same way.
+bool BatchRun::StartOutput(FileContext& ctx, LineEnd firstLineEnd, const std::string& preamble) {
     if (!m_outputStarted) {
         m_outputStarted = true;
         m_outDelimiter = ctx.inDelimiter;
         m_lineEnd = LineEndText(firstLineEnd);
+        m_decimalComma = m_options.decimal == DecimalMark::Comma ||
+                         (m_options.decimal == DecimalMark::Auto && m_outDelimiter == ';' &&
+                          ctx.layout.decimalCommas);
         ctx.outDelimiter = m_outDelimiter;
         ctx.lineEnd = m_lineEnd;
-        if (ctx.layout.hasHeader && m_options.format == BatchFormat::Csv && !Write(HeaderLine(ctx)))
-            return false;
+        ctx.decimalComma = m_decimalComma;
+        if (m_options.format == BatchFormat::Csv) {
+            if (!preamble.empty() && !Write(preamble)) return false;
+            if (ctx.layout.hasHeader && !Write(HeaderLine(ctx))) return false;
+        }
     }
     ctx.outDelimiter = m_outDelimiter;
     ctx.lineEnd = m_lineEnd;
+    ctx.decimalComma = m_decimalComma;
     return true;
 }
 
@@ -122,6 +132,9 @@ bool BatchRun::RunFile(const BatchInput& input) {
     auto ctx = std::make_shared<FileContext>();
     ctx->name = input.name;
     ctx->options = &m_options;
+    ctx->results = ResultColumns(m_options);
+    std::string preamble;
+    if (m_options.skipLines > 0) reader.SkipLines(m_options.skipLines, preamble);
     ctx->inDelimiter =
         m_options.delimiter ? m_options.delimiter : DetectDelimiter(reader.PeekFirstLine());
     reader.SetDelimiter(ctx->inDelimiter);
@@ -134,7 +147,7 @@ bool BatchRun::RunFile(const BatchInput& input) {
     PreparedFile prepared = PrepareFile(m_options, input.name, firstJob->batch);
     if (!prepared.error.empty()) return Fail(std::move(prepared.error), true);
     ctx->layout = std::move(prepared.layout);
-    if (!StartOutput(*ctx, reader.FirstLineEnd())) return false;
+    if (!StartOutput(*ctx, reader.FirstLineEnd(), preamble)) return false;
     // The first record of a file is known before any worker starts, so
     // every worker sees the same first line end.
     ctx->firstLineEnd = reader.FirstLineEnd();
@@ -211,6 +224,10 @@ BatchSummary ProcessBatch(const std::vector<BatchInput>& inputs, const BatchOpti
     if (summary.badRows > 0) {
         diagnostics << "hygrovant-calc: " << summary.badRows << " of " << summary.rows
                     << " row(s) had fields that are not numbers or were malformed\n";
+    }
+    if (summary.missingRows > 0) {
+        diagnostics << "hygrovant-calc: " << summary.missingRows << " of " << summary.rows
+                    << " row(s) had a missing reading and were written without results\n";
     }
     return summary;
 }

@@ -28,10 +28,11 @@ struct BatchInput {
 };
 
 struct BatchSummary {
-    std::uint64_t rows = 0;     // data rows read and written
-    std::uint64_t badRows = 0;  // rows written with empty results
-    bool failed = false;        // the run stopped: the output is incomplete
-    bool usageError = false;    // ... because of the options (e.g. an unknown column)
+    std::uint64_t rows = 0;         // data rows read and written
+    std::uint64_t badRows = 0;      // rows written with empty results
+    std::uint64_t missingRows = 0;  // rows with a missing reading: empty results, no error
+    bool failed = false;            // the run stopped: the output is incomplete
+    bool usageError = false;        // ... because of the options (e.g. an unknown column)
     std::string error;
     // 0 all rows computed, 1 some rows bad, 2 wrong usage or an incomplete run.
     int ExitStatus() const { return failed ? 2 : badRows ? 1 : 0; }

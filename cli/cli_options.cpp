@@ -46,6 +46,37 @@ std::string SetColumn(std::string& column, std::string_view option, const std::s
     return {};
 }
 
+std::string ResultNames() {
+    std::string names;
+    for (const psychro::ResultFieldInfo& field : psychro::kResultFields) {
+        if (!names.empty()) names += ", ";
+        names += field.name;
+    }
+    return names;
+}
+
+std::string SetResultColumns(CliOptions& o, const std::string& list) {
+    std::vector<int> columns;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string name = list.substr(start, comma - start);
+        start = comma + 1;
+        const auto* field =
+            std::find_if(psychro::kResultFields.begin(), psychro::kResultFields.end(),
+                         [&](const psychro::ResultFieldInfo& f) { return f.name == name; });
+        if (field == psychro::kResultFields.end()) {
+            return "--columns: no result is named '" + name + "' (" + ResultNames() + ")";
+        }
+        const int index = static_cast<int>(field - psychro::kResultFields.begin());
+        if (std::find(columns.begin(), columns.end(), index) != columns.end()) {
+            return "--columns names " + name + " twice";
+        }
+        columns.push_back(index);
+    }
+    o.batch.resultColumns = std::move(columns);
+    return {};
+}
+
 const std::array kOptions = {
     CliOptionSpec{"unit", 'u', "UNIT", false,
                   "temperature unit of the dry and wet temperatures and of the dew point: "
@@ -152,6 +183,53 @@ const std::array kOptions = {
                   "otherwise 0) instead of reporting them",
                   [](CliOptions& o, const std::string&) -> std::string {
                       o.batch.lenient = true;
+                      return {};
+                  }},
+    CliOptionSpec{"skip-lines", 0, "N", true,
+                  "skip N lines before the header (a logger's device name, serial number, "
+                  "units); they are copied to the output unchanged, before its header (csv)",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      const auto n = WholeNumber(v, 0, 999999999);
+                      if (!n) return "--skip-lines needs a number of lines, not '" + v + "'";
+                      o.batch.skipLines = *n;
+                      return {};
+                  }},
+    CliOptionSpec{"missing", 0, "TEXT", true,
+                  "a field holding TEXT (blanks around it aside), e.g. -999,9 or NA, is a "
+                  "missing reading: its row "
+                  "gets empty results and is counted, but is not an error; may be given more "
+                  "than once; --missing '' makes empty fields missing",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      o.batch.missing.push_back(v);
+                      return {};
+                  }},
+    CliOptionSpec{"decimal", 0, "MARK", true,
+                  "decimal separator of the results: point, comma or auto (default), which "
+                  "writes a comma when the delimiter is ';' and the input's numbers have "
+                  "decimal commas; with ',' as delimiter a result with a comma is quoted; json "
+                  "always has a point",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      const std::string d = Lower(v);
+                      if (d == "point") {
+                          o.batch.decimal = DecimalMark::Point;
+                      } else if (d == "comma") {
+                          o.batch.decimal = DecimalMark::Comma;
+                      } else if (d == "auto") {
+                          o.batch.decimal = DecimalMark::Auto;
+                      } else {
+                          return "unknown decimal mark '" + v + "' (point, comma or auto)";
+                      }
+                      return {};
+                  }},
+    CliOptionSpec{"columns", 0, "LIST", true,
+                  "the results to write and their order, as names separated by commas, e.g. "
+                  "relativeHumidity,dewPoint (default: all eleven)",
+                  [](CliOptions& o, const std::string& v) { return SetResultColumns(o, v); }},
+    CliOptionSpec{"header-units", 0, "", true,
+                  "the header names of the results carry their units, as in "
+                  "'relativeHumidity [%]'; the dew point's follows --unit",
+                  [](CliOptions& o, const std::string&) -> std::string {
+                      o.batch.headerUnits = true;
                       return {};
                   }},
     CliOptionSpec{"threads", 'j', "N", true,

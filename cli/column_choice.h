@@ -19,6 +19,8 @@ struct FileLayout {
     std::uint32_t width = 0;            // rows shorter than this are padded
     std::vector<std::string> names;     // header fields, empty without header
     std::vector<std::string> jsonKeys;  // quoted keys of the input columns
+    // The first data rows write their readings with a decimal comma.
+    bool decimalCommas = false;
 };
 
 struct PreparedFile {

@@ -60,11 +60,28 @@ bool CheckStructure(const FileContext& ctx, const CsvRecord& rec, ChunkResult& r
     return bad;
 }
 
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// The field holds one of the texts that mark a missing reading.
+bool IsMissing(const BatchOptions& o, std::string_view field) {
+    if (o.missing.empty()) return false;
+    const std::string_view text = TrimBlanks(field);
+    for (const std::string& m : o.missing) {
+        if (TrimBlanks(m) == text) return true;
+    }
+    return false;
+}
+
 // Reads the three readings of a record into `in`, reporting fields that are
-// missing or not numbers; returns whether the record is bad (`bad` on entry
-// tells whether it already was).
+// absent or not numbers; returns whether the record is bad (`bad` on entry
+// tells whether it already was). Sets `missing` when a field is marked as a
+// missing reading; such a field is not reported.
 bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec, bool bad,
-                  psychro::PsychroInputs& in, ChunkResult& result) {
+                  psychro::PsychroInputs& in, bool& missing, ChunkResult& result) {
     const BatchOptions& o = *ctx.options;
     in.unit = o.unit;
     double* const values[3] = {&in.dryTemperature, &in.wetTemperature, &in.pressure};
@@ -83,6 +100,10 @@ bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
             continue;  // an absent field reads as an empty one: 0
         } else {
             text = batch.Field(rec.firstField + static_cast<std::uint32_t>(column));
+            if (IsMissing(o, text)) {
+                missing = true;
+                continue;
+            }
         }
         bool complete = false;
         *values[k] = psychro::ParseInputNumber(text, complete);
@@ -119,9 +140,21 @@ void WriteCsvRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord&
         }
     }
     for (std::uint32_t f = rec.fieldCount; f < ctx.layout.width; ++f) out += ctx.outDelimiter;
-    for (int i = 0; i < psychro::kResultCount; ++i) {
+    for (const int i : ctx.results) {
         out += ctx.outDelimiter;
-        if (!c.bad) psychro::AppendFixed(out, c.values[i], psychro::kResultFields[i].decimals);
+        if (c.bad) continue;
+        if (!ctx.decimalComma) {
+            psychro::AppendFixed(out, c.values[i], psychro::kResultFields[i].decimals);
+            continue;
+        }
+        // A comma result is quoted where the comma is the delimiter.
+        const bool quote = ctx.outDelimiter == ',';
+        if (quote) out += '"';
+        const std::size_t start = out.size();
+        psychro::AppendFixed(out, c.values[i], psychro::kResultFields[i].decimals);
+        if (const std::size_t point = out.find('.', start); point != std::string::npos)
+            out[point] = ',';
+        if (quote) out += '"';
     }
     if (ctx.options->flags) {
         out += ctx.outDelimiter;
@@ -155,7 +188,7 @@ void WriteJsonRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
         out += ':';
         AppendJsonString(out, batch.Field(rec.firstField + f));
     }
-    for (int i = 0; i < psychro::kResultCount; ++i) {
+    for (const int i : ctx.results) {
         out += ',';
         out += resultKeys[i];
         out += ':';
@@ -192,9 +225,14 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
         ++result.rows;
         Computed c;
         c.bad = CheckStructure(ctx, rec, result);
-        c.bad = ReadReadings(ctx, batch, rec, c.bad, c.in, result);
+        bool missing = false;
+        c.bad = ReadReadings(ctx, batch, rec, c.bad, c.in, missing, result);
         if (c.bad) {
             ++result.bad;
+        } else if (missing) {
+            // Written like a bad row, without results, but not an error.
+            ++result.missing;
+            c.bad = true;
         } else {
             c.results = psychro::ComputePsychroResults(c.in);
             c.values = psychro::ResultValuesInFieldOrder(c.results, o.unit);
@@ -207,6 +245,13 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
     }
 }
 
+std::vector<int> ResultColumns(const BatchOptions& options) {
+    if (!options.resultColumns.empty()) return options.resultColumns;
+    std::vector<int> all(psychro::kResultCount);
+    for (int i = 0; i < psychro::kResultCount; ++i) all[static_cast<std::size_t>(i)] = i;
+    return all;
+}
+
 std::string HeaderLine(const FileContext& ctx) {
     std::string out;
     const std::vector<std::string>& names = ctx.layout.names;
@@ -214,9 +259,21 @@ std::string HeaderLine(const FileContext& ctx) {
         if (f) out += ctx.outDelimiter;
         AppendCsvField(out, names[f], ctx.outDelimiter);
     }
-    for (int i = 0; i < psychro::kResultCount; ++i) {
-        if (!out.empty() || i > 0) out += ctx.outDelimiter;
-        out += psychro::kResultFields[i].name;
+    bool first = names.empty();
+    for (const int i : ctx.results) {
+        if (!first) out += ctx.outDelimiter;
+        first = false;
+        const psychro::ResultFieldInfo& field = psychro::kResultFields[i];
+        if (!ctx.options->headerUnits) {
+            out += field.name;
+            continue;
+        }
+        std::string name(field.name);
+        name += " [";
+        name +=
+            field.fieldId == 113 ? psychro::TemperatureUnitSymbol(ctx.options->unit) : field.unit;
+        name += ']';
+        AppendCsvField(out, name, ctx.outDelimiter);
     }
     if (ctx.options->flags) {
         out += ctx.outDelimiter;

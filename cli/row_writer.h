@@ -23,7 +23,13 @@ struct FileContext {
     std::string lineEnd = "\n";
     LineEnd firstLineEnd = LineEnd::None;  // of the file, for the mixed line-end warning
     FileLayout layout;
+    // The results written, as indexes into psychro::kResultFields.
+    std::vector<int> results;
+    bool decimalComma = false;  // results in CSV with a decimal comma
 };
+
+// The results a run writes: the chosen ones, or all eleven.
+std::vector<int> ResultColumns(const BatchOptions& options);
 
 // The output of one batch and what it found.
 struct ChunkResult {
@@ -31,6 +37,7 @@ struct ChunkResult {
     std::vector<std::string> messages;
     std::uint64_t rows = 0;
     std::uint64_t bad = 0;
+    std::uint64_t missing = 0;  // rows with a missing reading, not computed
 };
 
 // Computes and writes the records of `batch` from index `first` on; runs on
@@ -38,7 +45,8 @@ struct ChunkResult {
 void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t first,
                     ChunkResult& result);
 
-// The CSV header line: the input's header names, then the result names.
+// The CSV header line: the input's header names, then the result names
+// (with their units when the options ask for them).
 std::string HeaderLine(const FileContext& ctx);
 
 }  // namespace hygrovant::cli
