@@ -1,9 +1,42 @@
 // The program's entry: the one application object and the framework's entry
-// point. The process exits with 0 once the main window has closed.
+// point. --help and --version are answered on standard output before the GUI
+// platform starts, so they need no display; every other argument is ignored.
+// The process exits with 0 once the main window has closed.
+#include <cstdio>
+#include <string_view>
+
 #include "app/main_app.h"
+
+#ifndef HYGROVANT_VERSION
+#error "The build passes the program's version as HYGROVANT_VERSION."
+#endif
 
 CMainApp theApp;
 
+namespace {
+constexpr char kUsage[] =
+    "Usage: hygrovant [--help | --version]\n"
+    "Opens the Hygrovant psychrometer calculator window: type the dry-bulb and\n"
+    "wet-bulb temperatures and the air pressure, and it shows the state of the air.\n"
+    "The window needs a graphical desktop session (DISPLAY or WAYLAND_DISPLAY).\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "hygrovant-calc gives the same results on the command line.\n";
+}  // namespace
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (argument == "--version" || argument == "-V") {
+            std::fputs("hygrovant " HYGROVANT_VERSION "\n", stdout);
+            return 0;
+        }
+    }
     return AfxWinMain(argc, argv);
 }

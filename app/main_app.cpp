@@ -31,7 +31,7 @@ BOOL CMainApp::InitInstance() {
     return TRUE;
 }
 
-BOOL CMainApp::ProcessMessageFilter(int code, MSG* msg) {
+BOOL CMainApp::ProcessMessageFilter(int code, platform::MSG* msg) {
     if (m_hAccel && g_pMainDlg && TranslateAccelerator(g_pMainDlg, m_hAccel, msg)) return TRUE;
     return CWinApp::ProcessMessageFilter(code, msg);
 }

@@ -14,7 +14,7 @@ public:
     ~CMainApp() override;
 
     BOOL InitInstance() override;
-    BOOL ProcessMessageFilter(int code, MSG* msg) override;
+    BOOL ProcessMessageFilter(int code, platform::MSG* msg) override;
 
     platform::HACCEL m_hAccel = nullptr;
 };

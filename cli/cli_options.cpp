@@ -247,7 +247,12 @@ const std::array kOptions = {
 };
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    // Built by appending: GCC 12 warns (-Wrestrict) about "'" + std::string
+    // in Release builds, a false alarm that warnings-as-errors turns fatal.
+    std::string quoted(1, '\'');
+    quoted.append(text);
+    quoted += '\'';
+    return quoted;
 }
 
 // The row of a long option as typed (without "--" and "=value"): the exact

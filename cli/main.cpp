@@ -120,7 +120,7 @@ int RunSingle(const CliOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = StartProcess(argc, argv);
     auto parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) return UsageError(parsed.error);
     auto& o = parsed.options;

@@ -1,16 +1,26 @@
 // The operating system as hygrovant-calc sees it: files to read, the
 // standard streams, and an output file that appears under its name only when
 // it is complete. Platform-neutral; cli/os_posix.cpp implements it for POSIX
-// systems and is the only file of cli/ that calls the system directly.
+// systems, cli/os_windows.cpp for Windows, and they are the only files of
+// cli/ that call the system directly. Paths and arguments are UTF-8 on every
+// system, and every file and standard stream carries bytes: no line-end or
+// end-of-file translation.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/byte_stream.h"
 
 namespace hygrovant::cli {
+
+// The program's arguments after its name, UTF-8 encoded (on Windows taken from
+// the wide command line, so that no file name is lost to a code page). Also
+// puts the standard streams in binary mode where a system has another one.
+// Called once, first thing in main.
+std::vector<std::string> StartProcess(int argc, char** argv);
 
 enum class StandardStream { Input, Output, Error };
 
@@ -36,9 +46,11 @@ std::unique_ptr<InputSource> OpenInputFile(const std::string& path, std::string&
 
 // An output file that replaces its target only when it is complete: the
 // bytes go to a temporary file in the same folder, which Commit renames over
-// the target. Until then the target keeps its old contents (or stays absent);
-// a destroyed uncommitted file, or a run ended by SIGINT, SIGTERM or SIGHUP,
-// removes the temporary file.
+// the target (on Windows moves it over the target in one step, replacing an
+// existing file). Until then the target keeps its old contents (or stays
+// absent); a destroyed uncommitted file, or a run ended by SIGINT, SIGTERM or
+// SIGHUP (on Windows Ctrl+C, Ctrl+Break or the console closing), removes the
+// temporary file.
 class AtomicOutputFile {
 public:
     AtomicOutputFile();

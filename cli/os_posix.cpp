@@ -97,6 +97,11 @@ void DisarmSignals() {
 
 }  // namespace
 
+std::vector<std::string> StartProcess(int argc, char** argv) {
+    if (argc < 1 || argv == nullptr) return {};
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 bool IsTerminal(StandardStream stream) {
     const int fd = stream == StandardStream::Input ? 0 : stream == StandardStream::Output ? 1 : 2;
     return ::isatty(fd) != 0;

@@ -1,10 +1,13 @@
 #include "cli/row_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "cli/air_flags.h"
 #include "cli/text_escape.h"
+#include "psychro/fixed_format.h"
 
 namespace hygrovant::cli {
 
@@ -163,6 +166,96 @@ void WriteCsvRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord&
     out += ctx.lineEnd;
 }
 
+// The one-buffer form of WriteCsvRow for the common row: the whole row is
+// put together in a buffer on the stack and appended to the output at once,
+// instead of a score of small appends. It takes rows whose fields go out as
+// they came in (none quoted, the same delimiter), that were computed, and
+// whose results are all short; WriteRowFast returns false for any other row,
+// which WriteCsvRow then writes. Options that change the row are not handled
+// here at all: RowsCanBeFast says when the form may be tried.
+constexpr std::size_t kFastRowBytes = 1024;
+// A result below 10^9 in magnitude has at most 16 digits at 7 decimals, so
+// with a sign, the point and the quotes around a decimal comma 20 bytes;
+// "-inf" and "nan" are shorter.
+constexpr double kFastResultLimit = 1e9;
+constexpr std::size_t kFastResultBytes = 20;
+
+bool RowsCanBeFast(const FileContext& ctx) {
+    const BatchOptions& o = *ctx.options;
+    return o.format == BatchFormat::Csv && !o.flags && ctx.inDelimiter == ctx.outDelimiter &&
+           ctx.lineEnd.size() <= 2;
+}
+
+bool WriteRowFast(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec,
+                  const Computed& c, std::string& out) {
+    if (c.bad) return false;
+    // The record's text starts where the field before it ends (that one
+    // belongs to the record before and may carry the quoted bit).
+    const std::uint32_t firstEnd =
+        rec.firstField == 0 ? 0 : batch.fieldEnds[rec.firstField - 1] & ~CsvBatch::kQuotedBit;
+    const std::uint32_t lastEnd = batch.fieldEnds[rec.firstField + rec.fieldCount - 1];
+    // Quoted fields may need quotes again; their bit is set in the ends.
+    std::uint32_t quoted = 0;
+    for (std::uint32_t f = 0; f < rec.fieldCount; ++f)
+        quoted |= batch.fieldEnds[rec.firstField + f];
+    if (quoted & CsvBatch::kQuotedBit) return false;
+    const std::size_t inputBytes = lastEnd - firstEnd;
+    const std::size_t delimiters =
+        std::max(rec.fieldCount, ctx.layout.width) - 1 + ctx.results.size();
+    if (inputBytes + delimiters + ctx.results.size() * kFastResultBytes + 2 > kFastRowBytes)
+        return false;
+    for (const double v : c.values) {
+        if (std::fabs(v) >= kFastResultLimit && std::isfinite(v)) return false;
+    }
+
+    char row[kFastRowBytes];
+    char* p = row;
+    const char delimiter = ctx.outDelimiter;
+    const char* const data = batch.data.data();
+    std::uint32_t begin = firstEnd;
+    for (std::uint32_t f = 0; f < rec.fieldCount; ++f) {
+        const std::uint32_t end = batch.fieldEnds[rec.firstField + f];
+        std::memcpy(p, data + begin, end - begin);
+        p += end - begin;
+        *p++ = delimiter;
+        begin = end;
+    }
+    // The last field's delimiter stands for the first result's; short rows
+    // are padded to the file's width.
+    for (std::uint32_t f = rec.fieldCount; f < ctx.layout.width; ++f) *p++ = delimiter;
+    // A decimal comma is quoted where the comma is the delimiter.
+    const bool comma = ctx.decimalComma;
+    const bool quote = comma && delimiter == ',';
+    bool firstResult = true;
+    for (const int i : ctx.results) {
+        if (!firstResult) *p++ = delimiter;
+        firstResult = false;
+        const double v = c.values[i];
+        if (std::isnan(v)) {
+            std::memcpy(p, "nan", 3);
+            p += 3;
+        } else if (std::isinf(v)) {
+            const std::size_t n = v < 0 ? 4 : 3;
+            std::memcpy(p, v < 0 ? "-inf" : "inf", n);
+            p += n;
+        } else if (!comma) {
+            p += psychro::WriteFixed(p, v, psychro::kResultFields[i].decimals);
+        } else {
+            if (quote) *p++ = '"';
+            char* const start = p;
+            p += psychro::WriteFixed(p, v, psychro::kResultFields[i].decimals);
+            // Every result has decimals, so there is one point to replace.
+            if (char* const point = static_cast<char*>(std::memchr(start, '.', p - start)))
+                *point = ',';
+            if (quote) *p++ = '"';
+        }
+    }
+    std::memcpy(p, ctx.lineEnd.data(), ctx.lineEnd.size());
+    p += ctx.lineEnd.size();
+    out.append(row, static_cast<std::size_t>(p - row));
+    return true;
+}
+
 // The quoted JSON keys of the results, the same for every file.
 const std::string* ResultKeys() {
     static const auto keys = [] {
@@ -220,6 +313,7 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
     const BatchOptions& o = *ctx.options;
     std::string& out = result.out;
     out.reserve(batch.data.size() * 2 + (batch.Size() - first) * 140);
+    const bool fast = RowsCanBeFast(ctx);
     for (std::size_t r = first; r < batch.Size(); ++r) {
         const CsvRecord& rec = batch.records[r];
         ++result.rows;
@@ -237,7 +331,9 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
             c.results = psychro::ComputePsychroResults(c.in);
             c.values = psychro::ResultValuesInFieldOrder(c.results, o.unit);
         }
-        if (o.format == BatchFormat::Csv) {
+        if (fast && WriteRowFast(ctx, batch, rec, c, out)) {
+            // written in one piece
+        } else if (o.format == BatchFormat::Csv) {
             WriteCsvRow(ctx, batch, rec, c, out);
         } else {
             WriteJsonRow(ctx, batch, rec, c, out);

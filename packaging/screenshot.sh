@@ -49,7 +49,7 @@ trap cleanup EXIT
 
 # shellcheck source=../tools/xvfb.sh
 . "$(dirname -- "${BASH_SOURCE[0]}")/../tools/xvfb.sh"
-start_xvfb 98 "$work/xvfb.log" || true
+start_xvfb "$work/xvfb.log" || { echo "screenshot.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
 mkdir -p "$work/config/Varlen-Soft" "$work/runtime"
 chmod 700 "$work/runtime"

@@ -7,7 +7,7 @@
 namespace {
 constexpr const char* kCommandProperty = "commandId";
 
-QAction* FindAction(HMENU menu, int id) {
+QAction* FindAction(platform::HMENU menu, int id) {
     if (!menu) return nullptr;
     for (QAction* top : menu->actions()) {
         if (MenuCommandId(top) == id) return top;
@@ -44,7 +44,7 @@ int MenuCommandId(const QAction* action) {
     return ok ? id : 0;
 }
 
-int CheckMenuItem(HMENU menu, int id, bool checked) {
+int CheckMenuItem(platform::HMENU menu, int id, bool checked) {
     QAction* action = FindAction(menu, id);
     if (!action) return -1;
     const int previous = action->isChecked() ? 1 : 0;
@@ -53,7 +53,7 @@ int CheckMenuItem(HMENU menu, int id, bool checked) {
     return previous;
 }
 
-int GetMenuItemCheck(HMENU menu, int id) {
+int GetMenuItemCheck(platform::HMENU menu, int id) {
     QAction* action = FindAction(menu, id);
     if (!action) return -1;
     return action->isChecked() ? 1 : 0;

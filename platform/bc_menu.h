@@ -1,10 +1,10 @@
 // BCMenu: the menu kit. It holds one menu bar built from a menu resource and
 // hands out its handle; the dialog attaches that handle as its menu bar.
 // Each item carries its command id; the text after a tab is shown as the
-// shortcut column and binds no key. Check marks are set by command id.
+// shortcut column and binds no key. Check marks are set by command id. The
+// program puts no bitmaps on its menu items, so the kit has none either.
 #pragma once
 
-#include <QColor>
 #include <memory>
 
 #include "platform/dialog.h"
@@ -16,21 +16,16 @@ public:
     BCMenu(const BCMenu&) = delete;
     BCMenu& operator=(const BCMenu&) = delete;
 
-    // Colour treated as transparent in item bitmaps.
-    void SetBitmapBackground(QColor colour) { m_bitmapBackground = colour; }
-    QColor GetBitmapBackground() const { return m_bitmapBackground; }
-
     // Discards the menu held so far and builds menu resource `id`. When the
     // resource does not exist the held menu stays. The discarded menu bar is
     // kept alive until the next load, because a load may run inside a signal
     // of that very menu bar.
     virtual BOOL LoadMenu(int id);
-    HMENU GetSafeHmenu() const { return m_menu.get(); }
+    platform::HMENU GetSafeHmenu() const { return m_menu.get(); }
 
 private:
     std::unique_ptr<QMenuBar> m_menu;
     std::unique_ptr<QMenuBar> m_retired;
-    QColor m_bitmapBackground;
 };
 
 // A plain menu bar of menu resource `id`, or null. The caller owns it.
@@ -39,9 +34,9 @@ std::unique_ptr<QMenuBar> BuildMenuBar(int id);
 // Sets or clears the check mark of the item with command id `id` anywhere in
 // `menu`. Returns the previous state (0 or 1), or -1 when there is no such
 // item.
-int CheckMenuItem(HMENU menu, int id, bool checked);
+int CheckMenuItem(platform::HMENU menu, int id, bool checked);
 // The checked state of item `id`, or -1 when there is no such item.
-int GetMenuItemCheck(HMENU menu, int id);
+int GetMenuItemCheck(platform::HMENU menu, int id);
 
 // Command id of a menu action; 0 for none.
 int MenuCommandId(const class QAction* action);

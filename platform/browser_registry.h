@@ -35,7 +35,9 @@ struct BaseDirs {
 // ~/.local/share, /usr/local/share:/usr/share) for variables that are unset,
 // empty or hold only relative paths; relative entries are never used.
 // Not on Windows, where the registry answers.
+#ifndef _WIN32
 BaseDirs BaseDirsFromEnvironment();
+#endif
 
 // The mimeapps.list files to consult, most important first: for each config
 // folder and then each data folder's applications/ folder, the desktop-specific
@@ -75,6 +77,8 @@ std::string RenderWindowsCommandLine(const std::vector<std::string>& argv);
 // that names one, that resolves to an existing desktop entry decides. Empty
 // when there is none, or when that entry has no usable Exec= line. Not on
 // Windows.
+#ifndef _WIN32
 std::string DefaultHandlerCommand(const BaseDirs& dirs, std::string_view mimeType);
+#endif
 
 }  // namespace xdg

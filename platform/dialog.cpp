@@ -359,7 +359,7 @@ void CDialog::SetIcon(const platform::HICON& icon, bool bigIcon) {
     if (bigIcon) setWindowIcon(icon);
 }
 
-void CDialog::SetMenu(HMENU menu) {
+void CDialog::SetMenu(platform::HMENU menu) {
     if (!m_layout || menu == m_menuBar) return;
     QObject::disconnect(m_menuConnection);
     if (m_menuBar) {
@@ -379,7 +379,7 @@ void CDialog::SetMenu(HMENU menu) {
     });
 }
 
-HMENU CDialog::GetMenu() const {
+platform::HMENU CDialog::GetMenu() const {
     return m_menuBar.data();
 }
 

@@ -20,21 +20,16 @@
 #include <vector>
 
 #include "platform/resource_tables.h"
+#include "platform/win_types.h"
 
 class QMenuBar;
 class QVBoxLayout;
 class QWidget;
 
-using BOOL = int;
-inline constexpr BOOL TRUE = 1;
-inline constexpr BOOL FALSE = 0;
-
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int BN_CLICKED = 0;
-inline constexpr int EN_CHANGE = 0x0300;
-
+namespace platform {
+// A menu: the menu bar the dialog shows.
 using HMENU = QMenuBar*;
+}  // namespace platform
 
 class CDialog;
 using AFX_PMSG = void (CDialog::*)();
@@ -95,8 +90,8 @@ public:
     void CheckDlgButton(int id, bool checked);
     bool IsDlgButtonChecked(int id) const;
     void SetIcon(const platform::HICON& icon, bool bigIcon);
-    void SetMenu(HMENU menu);
-    HMENU GetMenu() const;
+    void SetMenu(platform::HMENU menu);
+    platform::HMENU GetMenu() const;
 
     // PostMessage(WM_COMMAND, id): runs after the current handler has
     // returned, from whatever event loop runs next; dropped if the dialog is

@@ -1,6 +1,8 @@
 #include "platform/gui_platform_probe.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include "platform/win_types.h"
+#else
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,35 +17,44 @@
 #include <QStringList>
 #include <cstring>
 
-#if defined(_WIN32)
-// The Windows desktop is always there for a program that runs at all.
-std::vector<std::string> CandidatePlatforms() {
-    return {"windows"};
-}
-GuiProbeResult ProbeGuiPlatform() {
-    return {true, {}};
-}
-#else
 namespace {
-std::string Env(const char* name) {
+[[maybe_unused]] std::string Env(const char* name) {
     const QByteArray value = qgetenv(name);
     return value.toStdString();
 }
 
+// Whether Qt would find the platform plugin `name`: in the folder named by
+// QT_QPA_PLATFORM_PLUGIN_PATH, in the platforms/ folder of each QT_PLUGIN_PATH
+// entry, of Qt's own plugin folder and (on Windows) of the program's folder.
 bool PluginInstalled(const std::string& name) {
+#if defined(_WIN32)
+    const QString file = QStringLiteral("q%1.dll").arg(QString::fromStdString(name));
+    const QChar listSeparator = QLatin1Char(';');
+#else
     const QString file = QStringLiteral("libq%1.so").arg(QString::fromStdString(name));
+    const QChar listSeparator = QLatin1Char(':');
+#endif
     QStringList dirs;
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM_PLUGIN_PATH"))
         dirs << qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
     for (const QString& path :
-         qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+         qEnvironmentVariable("QT_PLUGIN_PATH").split(listSeparator, Qt::SkipEmptyParts))
         dirs << path + QStringLiteral("/platforms");
     dirs << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+#if defined(_WIN32)
+    wchar_t module[32768];
+    const DWORD length = ::GetModuleFileNameW(nullptr, module, 32768);
+    if (length > 0 && length < 32768)
+        dirs
+            << QFileInfo(QString::fromWCharArray(module, static_cast<int>(length))).absolutePath() +
+                   QStringLiteral("/platforms");
+#endif
     for (const QString& dir : dirs)
         if (QFileInfo::exists(QDir(dir).filePath(file))) return true;
     return false;
 }
 
+#if !defined(_WIN32)
 bool IsSocket(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
@@ -103,13 +114,17 @@ GuiProbeResult ProbeWayland() {
     return {true, {}};
 }
 
+#endif
+
 GuiProbeResult ProbeOne(const std::string& candidate) {
     const std::string name = candidate.substr(0, candidate.find(':'));
     if (name.empty()) return {false, "no platform plugin named"};
     if (!PluginInstalled(name))
         return {false, "the Qt platform plugin \"" + name + "\" is not installed"};
+#if !defined(_WIN32)
     if (name == "xcb") return ProbeXcb();
     if (name.rfind("wayland", 0) == 0) return ProbeWayland();
+#endif
     return {true, {}};
 }
 }  // namespace
@@ -122,9 +137,13 @@ std::vector<std::string> CandidatePlatforms() {
             names.push_back(part.trimmed().toStdString());
         return names;
     }
+#if defined(_WIN32)
+    names.push_back("windows");
+#else
     if (Env("XDG_SESSION_TYPE") == "wayland" && PluginInstalled("wayland"))
         names.push_back("wayland");
     names.push_back("xcb");
+#endif
     return names;
 }
 
@@ -137,4 +156,3 @@ GuiProbeResult ProbeGuiPlatform() {
     }
     return last;
 }
-#endif

@@ -5,7 +5,8 @@
 // compositor's socket must accept a connection. Qt itself ends the process
 // when it cannot start a platform, so this check runs first; what it cannot
 // see (a remote display that does not answer, a refused connection) is caught
-// while the platform starts (AfxOleInit).
+// while the platform starts (AfxOleInit). On Windows, where the desktop is
+// always there, only the plugin is looked for.
 #pragma once
 
 #include <string>

@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 
+#include "platform/win_types.h"
+
 namespace platform {
 
 enum class ControlKind {

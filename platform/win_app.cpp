@@ -29,7 +29,7 @@ public:
         }
         CWinApp* app = AfxGetApp();
         if (!app) return false;
-        MSG msg{watched, event};
+        platform::MSG msg{watched, event};
         const int code = QApplication::activePopupWidget() ? MSGF_MENU : MSGF_DIALOGBOX;
         return app->ProcessMessageFilter(code, &msg) != FALSE;
     }
@@ -55,11 +55,36 @@ GuiPlatform& Platform() {
 // or written by then.
 QtMessageHandler g_previousHandler = nullptr;
 
+// The line under "Ole Initialization failed: ..." that tells a Linux user
+// what to do about it; a Windows desktop always has a screen.
+#ifdef _WIN32
+constexpr char kStartFailureHint[] = "";
+#else
+constexpr char kStartFailureHint[] =
+    "The window needs a graphical desktop: start it from a desktop session, "
+    "or without a screen (for tests) under xvfb-run.\n";
+#endif
+
+// A GUI program on Windows has no standard error for the user to read, so
+// without a GUI platform a message is shown in a message box of the system's
+// own (Qt has none to offer before its platform runs). Elsewhere standard
+// error is enough.
+void ShowSystemMessageBox([[maybe_unused]] const QString& text) {
+#ifdef _WIN32
+    const std::string name = AfxGetApp() ? AfxGetApp()->GetAppName() : std::string();
+    const std::wstring title = QString::fromStdString(name).toStdWString();
+    ::MessageBoxW(nullptr, text.toStdWString().c_str(), title.c_str(),
+                  MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+#endif
+}
+
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
         std::string line = "Ole Initialization failed: " + text.simplified().toStdString() + "\n";
+        line += kStartFailureHint;
         std::fputs(line.c_str(), stderr);
         std::fflush(stderr);
+        ShowSystemMessageBox(QStringLiteral("Ole Initialization failed"));
         std::_Exit(1);
     }
     if (g_previousHandler) g_previousHandler(type, context, text);
@@ -101,7 +126,7 @@ int CWinApp::ExitInstance() {
     return 0;
 }
 
-BOOL CWinApp::ProcessMessageFilter(int, MSG*) {
+BOOL CWinApp::ProcessMessageFilter(int, platform::MSG*) {
     return FALSE;
 }
 
@@ -194,12 +219,14 @@ int AfxMessageBox(const char* text, unsigned, unsigned) {
     std::string line = text ? text : "";
     if (!Platform().error.empty()) line += ": " + Platform().error;
     line += '\n';
+    if (!Platform().error.empty()) line += kStartFailureHint;
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
+    ShowSystemMessageBox(message);
     return IDOK;
 }
 
-bool TranslateAccelerator(CDialog* target, platform::HACCEL table, MSG* msg) {
+bool TranslateAccelerator(CDialog* target, platform::HACCEL table, platform::MSG* msg) {
     if (!target || !table || !msg || !msg->message) return false;
     if (msg->message->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(msg->message);

@@ -12,15 +12,13 @@
 class QEvent;
 class QObject;
 
+namespace platform {
 // One input event offered to the message filter.
 struct MSG {
     QObject* hwnd = nullptr;
     QEvent* message = nullptr;
 };
-
-inline constexpr int MSGF_DIALOGBOX = 0;
-inline constexpr int MSGF_MENU = 2;
-inline constexpr unsigned MB_OK = 0;
+}  // namespace platform
 
 class CWinApp {
 public:
@@ -36,7 +34,7 @@ public:
     virtual int Run();
     virtual int ExitInstance();
     // The default filter consumes nothing.
-    virtual BOOL ProcessMessageFilter(int code, MSG* msg);
+    virtual BOOL ProcessMessageFilter(int code, platform::MSG* msg);
 
     void SetRegistryKey(const char* company);
     const std::string& GetRegistryKey() const { return m_registryKey; }
@@ -82,4 +80,4 @@ int AfxMessageBox(const char* text, unsigned type = MB_OK, unsigned helpId = 0);
 // Translates a key press that matches an entry of `table` into that entry's
 // command, sent to `target`. Only presses translate: not their auto-repeats,
 // releases or shortcut-override probes. True when translated.
-bool TranslateAccelerator(CDialog* target, platform::HACCEL table, MSG* msg);
+bool TranslateAccelerator(CDialog* target, platform::HACCEL table, platform::MSG* msg);

@@ -26,3 +26,23 @@ inline constexpr std::string_view kEnglishWebAddress = "http://" HYGROVANT_WEB_H
 constexpr std::string_view WebAddressForLanguage(int language) {
     return language == 0 ? kGermanWebAddress : kEnglishWebAddress;
 }
+
+// What the link handlers rely on, checked when the program is built.
+static_assert(kMailTarget == kMailLinkText, "the mail link opens what it shows");
+static_assert(kMailLinkText.starts_with("mailto:") &&
+                  kMailLinkText.find('@') != std::string_view::npos,
+              "HYGROVANT_CONTACT_MAIL must be a mail address");
+static_assert(kWebLinkText.find("://") == std::string_view::npos,
+              "HYGROVANT_WEB_HOST is a host name without a scheme");
+static_assert(kGermanWebAddress.substr(0, 7) == "http://" &&
+                  kGermanWebAddress.substr(7) == kWebLinkText,
+              "the German address is the shown host's root");
+static_assert(kEnglishWebAddress.substr(0, kGermanWebAddress.size()) == kGermanWebAddress &&
+                  kEnglishWebAddress.substr(kGermanWebAddress.size()) == "/1_en.html",
+              "the English address is the English page of the same site");
+static_assert(WebAddressForLanguage(0) == kGermanWebAddress &&
+                  WebAddressForLanguage(1) == kEnglishWebAddress &&
+                  WebAddressForLanguage(2) == kEnglishWebAddress &&
+                  WebAddressForLanguage(-1) == kEnglishWebAddress &&
+                  WebAddressForLanguage(550) == kEnglishWebAddress,
+              "German gets the root, every other language the English page");

@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "res/contact_links.h"
+
 namespace {
 using platform::ControlKind;
 using platform::ControlTemplate;
@@ -48,8 +50,9 @@ constexpr ControlTemplate kAppDlgControls[] = {
     {ControlKind::Edit, 114, "", 0, 224, 121, 105, 13, kEdit | kStyleDisabled},
     {ControlKind::Text, 74, "", 0, 224, 113, 105, 8, kLabel},
     {ControlKind::BlackRect, -1, "", 0, 7, 38, 321, 1, kStyleNone},
-    {ControlKind::Text, 300, "mailto:" HYGROVANT_CONTACT_MAIL, 0, 53, 147, 94, 8, kLabel},
-    {ControlKind::Text, 301, HYGROVANT_WEB_HOST, 0, 53, 156, 94, 8, kLabel},
+    // The link texts are views of string literals, so their data ends in a zero.
+    {ControlKind::Text, 300, kMailLinkText.data(), 0, 53, 147, 94, 8, kLabel},
+    {ControlKind::Text, 301, kWebLinkText.data(), 0, 53, 156, 94, 8, kLabel},
     {ControlKind::Text, -1, "E-Mail", 0, 7, 147, 43, 8, kLabel},
     {ControlKind::Text, -1, "Web", 0, 7, 156, 43, 8, kLabel},
     {ControlKind::BlackRect, -1, "", 0, 7, 140, 321, 1, kStyleNone},

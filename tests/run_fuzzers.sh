@@ -5,6 +5,7 @@
 # The working corpora live in build-fuzz/corpus/<target> and start from the
 # seeds in tests/fuzz/corpus/<seed-folder>; crashes land in
 # build-fuzz/findings/<target>. Exit status 1 when any target found a fault.
+# HYGROVANT_JOBS limits the build's parallel jobs (default: every core).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,7 +16,7 @@ build="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DHYGROVANT_FUZZ=ON -DHYGROVANT_BUILD_TESTS=OFF \
   -DHYGROVANT_BUILD_BENCH=OFF -DHYGROVANT_BUILD_GUI="${HYGROVANT_FUZZ_GUI:-ON}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target fuzzers -j "$(nproc)"
+cmake --build "$build" --target fuzzers -j "${HYGROVANT_JOBS:-$(nproc)}"
 
 # Seed folder of each target.
 declare -A seeds=(
@@ -34,7 +35,17 @@ if [ "${#targets[@]}" -eq 0 ]; then
   done
 fi
 
+# Interrupted, the script ends the fuzzers it started, by their ids.
 pids=()
+stop_fuzzers() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+}
+trap 'stop_fuzzers; exit 130' INT TERM
+
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"
   findings="$build/findings/$t"
@@ -42,7 +53,7 @@ for t in "${targets[@]}"; do
   cp -n "$root/tests/fuzz/corpus/${seeds[$t]}/"* "$corpus/" 2>/dev/null || true
   (
     cd "$findings"
-    "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    exec "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 "$corpus" >"$build/findings/$t.log" 2>&1
   ) &
   pids+=("$!")

@@ -1,18 +1,45 @@
 # Shell functions for scripts that need a virtual X server. Source this file.
 
-# start_xvfb FIRST_DISPLAY LOGFILE: starts Xvfb on the first free display
-# number from FIRST_DISPLAY on and waits up to five seconds for its socket.
-# Sets `display` and `xvfb_pid`; returns 1 when the server did not come up.
+# start_xvfb LOGFILE [PREFIX...]: starts Xvfb and lets it choose a free display
+# number itself (-displayfd), so that a number taken by anybody, through a lock
+# file, a socket file or an abstract socket, is never tried. PREFIX is a command
+# that runs Xvfb and replaces itself with it (for example `chroot ROOT`), so
+# that the noted process id is that of the server. Waits up to ten seconds for
+# the server to report its display. Sets `display` (the number, without the
+# colon) and `xvfb_pid`; returns 1 when the server did not come up, with
+# `xvfb_pid` still set when a process is left to end.
 start_xvfb() {
-  display="$1"
-  while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
-    display=$((display + 1))
-  done
-  Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$2" 2>&1 &
+  # A leading display number (the first one to try, in an older form of this
+  # call) is ignored: the server chooses.
+  if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+    shift
+  fi
+  local log="$1"
+  shift
+  local number_file
+  number_file="$(mktemp "${TMPDIR:-/tmp}/xvfb-display.XXXXXX")"
+  "$@" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$display" ] && return 0
+  display=""
+  local _
+  for _ in $(seq 100); do
+    # The server writes the number and a newline once it accepts connections.
+    if grep -q '^[0-9][0-9]*$' "$number_file" 2>/dev/null; then
+      display="$(head -n 1 "$number_file")"
+      break
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.1
   done
-  [ -e "/tmp/.X11-unix/X$display" ]
+  rm -f -- "$number_file"
+  [ -n "$display" ]
+}
+
+# stop_xvfb: ends the server start_xvfb started, by its process id.
+stop_xvfb() {
+  if [ -n "${xvfb_pid:-}" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  xvfb_pid=""
 }

@@ -28,6 +28,18 @@ constexpr unsigned kFirstResultText = 1008;  // labels 63..72 from texts 1008..1
 constexpr unsigned kLastResultText = 1017;
 constexpr int kResultLabelOffset = 945;  // label id = text id - 945
 
+// The unit the window shows for g_unit: a stored value outside the three
+// would name another command (Exit, a link, a language) and is shown as
+// Celsius, as the calculation treats it. 0 Celsius, 1 Fahrenheit, 2 Kelvin.
+static_assert(ID_UNIT_FAHRENHEIT - ID_UNIT_CELSIUS ==
+                      static_cast<int>(psychro::TemperatureUnit::Fahrenheit) &&
+                  ID_UNIT_KELVIN - ID_UNIT_CELSIUS ==
+                      static_cast<int>(psychro::TemperatureUnit::Kelvin),
+              "the unit commands follow the order of the unit values");
+int ShownUnit(int unit) {
+    return unit >= 0 && unit <= ID_UNIT_KELVIN - ID_UNIT_CELSIUS ? unit : 0;
+}
+
 std::string LoadText(unsigned id) {
     std::string text;
     platform::LoadStringResource(id, text);
@@ -118,7 +130,7 @@ void CAppDlg::Recalculate() {
 
 void CAppDlg::OnUnitCommand() {
     const int id = GetCurrentMessage().id;
-    const HMENU menu = m_menu.GetSafeHmenu();
+    const platform::HMENU menu = m_menu.GetSafeHmenu();
     CheckMenuItem(menu, ID_UNIT_CELSIUS, false);
     CheckMenuItem(menu, ID_UNIT_FAHRENHEIT, false);
     CheckMenuItem(menu, ID_UNIT_KELVIN, false);
@@ -137,7 +149,6 @@ void CAppDlg::OnLanguageCommand() {
 }
 
 void CAppDlg::ApplyLanguage() {
-    m_menu.SetBitmapBackground(QColor(192, 192, 192));
     // Every language but German is shown in English, as LocalizedString does.
     if (g_language == static_cast<int>(UiLanguage::German)) {
         m_menu.LoadMenu(IDR_MENU_GERMAN);
@@ -149,16 +160,12 @@ void CAppDlg::ApplyLanguage() {
         CheckMenuItem(m_menu.GetSafeHmenu(), ID_LANGUAGE_ENGLISH, true);
     }
     SetMenu(m_menu.GetSafeHmenu());
-    // A stored unit outside the three would name another command (Exit, a
-    // link, a language); it is shown as Celsius, as the calculation treats it.
-    const bool knownUnit = g_unit >= 0 && g_unit <= ID_UNIT_KELVIN - ID_UNIT_CELSIUS;
-    PostCommand(knownUnit ? ID_UNIT_CELSIUS + g_unit : ID_UNIT_CELSIUS);
+    PostCommand(ID_UNIT_CELSIUS + ShownUnit(g_unit));
     SetWindowText(LocalizedString(IDS_TITLE));
 }
 
 void CAppDlg::UpdateLabels() {
-    const bool knownUnit = g_unit >= 0 && g_unit <= ID_UNIT_KELVIN - ID_UNIT_CELSIUS;
-    const UnitLabels& row = kUnitLabels[knownUnit ? g_unit : 0];
+    const UnitLabels& row = kUnitLabels[ShownUnit(g_unit)];
     SetDlgItemText(kLabelDry, LocalizedString(row.dry));
     SetDlgItemText(kLabelWet, LocalizedString(row.wet));
     SetDlgItemText(kLabelDewPoint, LocalizedString(row.dewPoint));

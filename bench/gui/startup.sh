@@ -12,18 +12,17 @@ command -v hyperfine >/dev/null || { echo "hyperfine is not installed" >&2; exit
 
 work="$(mktemp -d)"
 xvfb_pid=""
+# shellcheck source=../../tools/xvfb.sh
+. "$root/tools/xvfb.sh"
 cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
+  stop_xvfb
+  rm -rf -- "$work"
 }
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
-  display=":$(( 90 + RANDOM % 100 ))"
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY="$display"
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+  start_xvfb "$work/xvfb.log" || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
+  export DISPLAY=":$display"
 fi
 export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME="$work/config"

@@ -46,6 +46,10 @@ TEST_P(StartFailure, ReportsOnStandardErrorTouchesNoSettingsAndExitsNonZero) {
     EXPECT_NE(result.exitCode, -1) << "the program must end by itself, not by a signal";
     EXPECT_NE(result.err.find("Ole Initialization failed: "), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(GetParam().reasonPart), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\nThe window needs a graphical desktop: start it from a desktop "
+                              "session, or without a screen (for tests) under xvfb-run.\n"),
+              std::string::npos)
+        << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(QDir(config.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
         << "no settings are read or written";
@@ -61,13 +65,63 @@ INSTANTIATE_TEST_SUITE_P(
         NoDisplayCase{"MissingPlugin", {{"QT_QPA_PLATFORM", "nosuchplatform"}}, "not installed"}),
     [](const ::testing::TestParamInfo<NoDisplayCase>& row) { return std::string(row.param.name); });
 
+// --- The command line ----------------------------------------------------------
+
+// --help and --version are answered without a display and without touching
+// the settings; any other argument is ignored, so the program goes on to
+// start the window (and here, with no display, reports that it cannot).
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    const char* outStart;  // what standard output starts with, or nothing there
+    const char* errPart;   // found in standard error, or nothing expected there
+};
+
+class CommandLine : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(CommandLine, AnswersHelpAndVersionWithoutAWindowAndIgnoresTheRest) {
+    QTemporaryDir config;
+    const std::map<std::string, std::string> env = {
+        {"QT_QPA_PLATFORM", ""},
+        {"DISPLAY", ""},
+        {"WAYLAND_DISPLAY", ""},
+        {"XDG_CONFIG_HOME", config.path().toStdString()},
+        {"HOME", config.path().toStdString()}};
+    const testsupport::ProcessResult result =
+        testsupport::RunProcess(HYGROVANT_PATH, GetParam().args, {}, env);
+    EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
+    if (*GetParam().outStart)
+        EXPECT_EQ(result.out.rfind(GetParam().outStart, 0), 0u) << result.out;
+    else
+        EXPECT_EQ(result.out, "");
+    if (*GetParam().errPart)
+        EXPECT_NE(result.err.find(GetParam().errPart), std::string::npos) << result.err;
+    else
+        EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(QDir(config.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLine,
+    ::testing::Values(
+        ArgumentCase{"Help", {"--help"}, 0, "Usage: hygrovant [--help | --version]\n", ""},
+        ArgumentCase{"ShortHelp", {"-h"}, 0, "Usage: hygrovant", ""},
+        ArgumentCase{"Version", {"--version"}, 0, "hygrovant " HYGROVANT_VERSION "\n", ""},
+        ArgumentCase{"ShortVersion", {"-V"}, 0, "hygrovant " HYGROVANT_VERSION "\n", ""},
+        ArgumentCase{"HelpAfterAnIgnoredArgument", {"--geometry", "--help"}, 0, "Usage: ", ""},
+        ArgumentCase{
+            "UnknownOptionIsIgnored", {"--frobnicate"}, 1, "", "Ole Initialization failed: "},
+        ArgumentCase{"FileNameIsIgnored", {"readings.csv"}, 1, "", "Ole Initialization failed: "}),
+    [](const ::testing::TestParamInfo<ArgumentCase>& row) { return std::string(row.param.name); });
+
 // A local display whose socket exists but where no server answers passes the
 // first check; the failure comes while the platform starts and must still be
 // reported, not end in an abort.
 TEST(StartFailureLate, AStaleServerSocketIsReportedWithoutAnAbort) {
     QDir().mkpath(QStringLiteral("/tmp/.X11-unix"));
     int number = 170 + static_cast<int>(QCoreApplication::applicationPid() % 50);
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+    const std::string path = std::string("/tmp/.X11-unix/X").append(std::to_string(number));
     if (QFile::exists(QString::fromStdString(path))) GTEST_SKIP() << path << " is in use";
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
@@ -83,11 +137,12 @@ TEST(StartFailureLate, AStaleServerSocketIsReportedWithoutAnAbort) {
     const testsupport::ProcessResult result =
         testsupport::RunProcess(HYGROVANT_PATH, {}, {},
                                 {{"QT_QPA_PLATFORM", "xcb"},
-                                 {"DISPLAY", ":" + std::to_string(number)},
+                                 {"DISPLAY", std::string(":").append(std::to_string(number))},
                                  {"XDG_CONFIG_HOME", config.path().toStdString()}});
     ::unlink(path.c_str());
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_NE(result.err.find("Ole Initialization failed: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("under xvfb-run.\n"), std::string::npos) << result.err;
     EXPECT_TRUE(QDir(config.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
@@ -177,7 +232,7 @@ TEST_P(MessageFilterTest, TranslatesOnlyTheFirstPressOfAltF4) {
     m_sandbox.WriteSettings("0", "0");
     testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
         std::unique_ptr<QEvent> event(GetParam().make());
-        MSG msg{d.findChild<QLineEdit*>("field100"), event.get()};
+        platform::MSG msg{d.findChild<QLineEdit*>("field100"), event.get()};
         EXPECT_EQ(m_app.ProcessMessageFilter(MSGF_DIALOGBOX, &msg) != FALSE, GetParam().consumed);
         EXPECT_EQ(d.isVisible(), !GetParam().consumed) << "a translated Alt+F4 is Exit";
         if (d.isVisible()) d.close();
@@ -221,7 +276,7 @@ TEST_F(MainAppTest, WithoutTheAcceleratorTableEveryKeyGoesToTheDialog) {
     testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
         m_app.m_hAccel = nullptr;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
-        MSG msg{&d, &press};
+        platform::MSG msg{&d, &press};
         EXPECT_EQ(m_app.ProcessMessageFilter(MSGF_DIALOGBOX, &msg), FALSE);
         EXPECT_TRUE(d.isVisible());
         d.close();

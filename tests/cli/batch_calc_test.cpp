@@ -500,6 +500,71 @@ TEST(Output, ShortRowsArePaddedSoResultsStayInTheirColumns) {
     EXPECT_EQ(lines[1], "30,20,," + SingleForm("30", "20", "", TemperatureUnit::Celsius, ','));
 }
 
+// Rows are put together in one buffer when they are short and plain, and
+// piece by piece otherwise; both must give the same bytes. The cases sit on
+// either side of what the one-buffer form takes: row length, result size,
+// quoted fields in the row or in the row before it, padding, line ends.
+struct RowCase {
+    const char* name;
+    std::string header;                 // without line end; empty for none
+    std::vector<std::string> before;    // rows written first, not checked
+    std::string note;                   // a fourth field after the readings
+    std::vector<std::string> readings;  // dry, wet, pressure
+    std::string lineEnd;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RowAssembly : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(RowAssembly, GivesTheFieldsAndTheSingleFormTexts) {
+    const RowCase& c = GetParam();
+    std::string input;
+    if (!c.header.empty()) input += c.header + c.lineEnd;
+    for (const std::string& row : c.before) input += row + c.lineEnd;
+    std::string row = c.readings[0] + ',' + c.readings[1] + ',' + c.readings[2];
+    if (!c.note.empty()) row += ',' + c.note;
+    input += row + c.lineEnd;
+    BatchOptions o;
+    o.header = c.header.empty() ? HeaderMode::Absent : HeaderMode::Present;
+    const BatchRun r = RunBatchText(input, o);
+    EXPECT_EQ(r.summary.ExitStatus(), 0) << r.err;
+    const std::string& out = r.out;
+    ASSERT_GE(out.size(), c.lineEnd.size());
+    ASSERT_EQ(out.substr(out.size() - c.lineEnd.size()), c.lineEnd);
+    const std::size_t lastStart = out.rfind(c.lineEnd, out.size() - c.lineEnd.size() - 1);
+    const std::string last =
+        out.substr(lastStart == std::string::npos ? 0 : lastStart + c.lineEnd.size());
+    // A header with four names makes a row of three fields pad to four.
+    const bool padded = c.note.empty() && !c.header.empty();
+    EXPECT_EQ(last, row + (padded ? "," : "") +
+                        SingleForm(c.readings[0], c.readings[1], c.readings[2],
+                                   TemperatureUnit::Celsius, ',') +
+                        c.lineEnd);
+}
+
+const RowCase kRowCases[] = {
+    {"Plain", "", {}, "", {"30", "20", "1013.25"}, "\n"},
+    {"CrLf", "", {"31,21,1013"}, "", {"30", "20", "1013.25"}, "\r\n"},
+    {"AfterAQuotedLastField", "", {"31,21,\"1013\""}, "", {"30", "20", "1013"}, "\n"},
+    {"QuotedFieldInTheRow", "", {}, "\"x,y\"", {"30", "20", "1013"}, "\n"},
+    {"PaddedToTheHeader", "T,Tw,p,note", {}, "", {"30", "20", "1013"}, "\n"},
+    {"EmptyNote", "", {}, "", {"30", "20", "1013"}, "\n"},
+    {"LongNoteJustFits", "", {}, std::string(802, 'n'), {"30", "20", "1013"}, "\n"},
+    {"LongNoteJustTooLong", "", {}, std::string(803, 'n'), {"30", "20", "1013"}, "\n"},
+    {"VeryLongNote", "", {}, std::string(5000, 'n'), {"30", "20", "1013"}, "\n"},
+    {"ManyFields", "", {}, "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t", {"30", "20", "1013"}, "\n"},
+    {"ResultsAboveABillion", "", {}, "", {"30", "20", "1e12"}, "\n"},
+    {"ResistanceAboveABillion", "", {}, "", {"1e9", "20", "1013"}, "\n"},
+    {"NegativeAndNanResults", "", {}, "", {"-280", "-290", "1013"}, "\n"},
+    {"InfiniteResults", "", {}, "", {"1e308", "0", "1"}, "\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RowAssembly, ::testing::ValuesIn(kRowCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 // A source that delivers some rows and then fails.
 class FailingSource final : public InputSource {
 public:

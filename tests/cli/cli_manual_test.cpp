@@ -108,8 +108,8 @@ std::vector<ManualEntry> ManualOptions() {
 
 std::string TableTag(const CliOptionSpec& spec) {
     std::string tag = spec.shortName ? std::string{'-', spec.shortName, ',', ' '} : "";
-    tag += "--" + std::string(spec.longName);
-    if (!spec.valueName.empty()) tag += "=" + std::string(spec.valueName);
+    tag.append("--").append(spec.longName);
+    if (!spec.valueName.empty()) tag.append("=").append(spec.valueName);
     return tag;
 }
 

@@ -273,8 +273,8 @@ TEST(UsageText, ListsEveryOptionInItsSection) {
     ASSERT_NE(batchSection, std::string::npos);
     for (const CliOptionSpec& spec : CliOptionTable()) {
         std::string tag = spec.shortName ? std::string{'-', spec.shortName, ','} + " " : "    ";
-        tag += "--" + std::string(spec.longName);
-        if (!spec.valueName.empty()) tag += "=" + std::string(spec.valueName);
+        tag.append("--").append(spec.longName);
+        if (!spec.valueName.empty()) tag.append("=").append(spec.valueName);
         const std::size_t at = help.find("\n  " + tag + (spec.valueName.empty() ? " " : ""));
         ASSERT_NE(at, std::string::npos) << tag;
         EXPECT_EQ(at > batchSection, spec.batchOnly) << tag;

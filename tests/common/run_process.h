@@ -2,18 +2,29 @@
 // standard input and collects its output and exit status. For tests only.
 #pragma once
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cwctype>
+#include <thread>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+#endif
+
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -22,6 +33,129 @@ struct ProcessResult {
     std::string out;
     std::string err;
 };
+
+#ifdef _WIN32
+namespace detail {
+inline std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+// One argument as the C runtime's command-line parser reads it back.
+inline void AppendQuoted(std::wstring& line, const std::wstring& arg) {
+    if (!line.empty()) line += L' ';
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        line += arg;
+        return;
+    }
+    line += L'"';
+    std::size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"')
+            line.append(backslashes * 2 + 1, L'\\');
+        else
+            line.append(backslashes, L'\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(backslashes * 2, L'\\');
+    line += L'"';
+}
+
+inline void DrainPipe(HANDLE pipe, std::string& to) {
+    char buf[65536];
+    DWORD got = 0;
+    while (ReadFile(pipe, buf, sizeof buf, &got, nullptr) && got > 0) to.append(buf, got);
+}
+}  // namespace detail
+
+inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                                const std::string& input = {},
+                                const std::map<std::string, std::string>& extraEnv = {}) {
+    ProcessResult result;
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE inRead, inWrite, outRead, outWrite, errRead, errWrite;
+    if (!CreatePipe(&inRead, &inWrite, &inherit, 0)) return result;
+    CreatePipe(&outRead, &outWrite, &inherit, 0);
+    CreatePipe(&errRead, &errWrite, &inherit, 0);
+    for (HANDLE mine : {inWrite, outRead, errRead})
+        SetHandleInformation(mine, HANDLE_FLAG_INHERIT, 0);
+
+    std::wstring commandLine;
+    detail::AppendQuoted(commandLine, detail::Wide(program));
+    for (const std::string& a : args) detail::AppendQuoted(commandLine, detail::Wide(a));
+
+    // The environment: ours without the names set here, then those.
+    auto upper = [](std::wstring text) {
+        for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
+        return text;
+    };
+    std::map<std::wstring, std::wstring> overrides;
+    for (const auto& [k, v] : extraEnv)
+        overrides[upper(detail::Wide(k))] = detail::Wide(k + "=" + v);
+    std::wstring block;
+    if (wchar_t* env = GetEnvironmentStringsW()) {
+        for (const wchar_t* e = env; *e; e += wcslen(e) + 1) {
+            const std::wstring entry(e);
+            const std::size_t eq = entry.find(L'=', 1);
+            if (overrides.count(upper(entry.substr(0, eq)))) continue;
+            block += entry;
+            block += L'\0';
+        }
+        FreeEnvironmentStringsW(env);
+    }
+    for (const auto& [k, entry] : overrides) {
+        block += entry;
+        block += L'\0';
+    }
+    block += L'\0';
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inRead;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
+                                        nullptr, &startup, &process);
+    for (HANDLE theirs : {inRead, outWrite, errWrite}) CloseHandle(theirs);
+    if (!started) {
+        for (HANDLE mine : {inWrite, outRead, errRead}) CloseHandle(mine);
+        return result;
+    }
+    std::thread outThread(detail::DrainPipe, outRead, std::ref(result.out));
+    std::thread errThread(detail::DrainPipe, errRead, std::ref(result.err));
+    std::size_t written = 0;
+    while (written < input.size()) {
+        DWORD w = 0;
+        const DWORD chunk =
+            static_cast<DWORD>(std::min<std::size_t>(input.size() - written, 1 << 20));
+        if (!WriteFile(inWrite, input.data() + written, chunk, &w, nullptr)) break;
+        written += w;
+    }
+    CloseHandle(inWrite);
+    outThread.join();
+    errThread.join();
+    CloseHandle(outRead);
+    CloseHandle(errRead);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.hProcess, &code)) result.exitCode = static_cast<int>(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return result;
+}
+#else
 
 inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                                 const std::string& input = {},
@@ -123,5 +257,6 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     return result;
 }
+#endif
 
 }  // namespace testsupport

@@ -5,24 +5,57 @@
 # the window under Xvfb. Needs root, debootstrap and access to the Debian
 # mirror; leaves nothing behind.
 #
+# The host's /proc is mounted in the root while it runs, so the root sees every
+# process of the machine: the script ends only the two it started, by the
+# process ids it noted when it started them, never by a program name.
+#
 # Usage: sudo tests/packaging/clean_root_smoke.sh build-release/hygrovant_1.0.0.1_amd64.deb [MIRROR]
 set -euo pipefail
 
-deb="$(realpath "${1:?usage: $0 PACKAGE.deb [MIRROR]}")"
+if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -f "$1" ]; then
+  echo "usage: $0 PACKAGE.deb [MIRROR]" >&2
+  exit 2
+fi
+if [ "$(id -u)" -ne 0 ]; then
+  echo "clean_root_smoke.sh: must run as root (debootstrap, chroot, mount)" >&2
+  exit 2
+fi
+if ! command -v debootstrap >/dev/null; then
+  echo "clean_root_smoke.sh: debootstrap is missing (apt-get install debootstrap)" >&2
+  exit 2
+fi
+deb="$(realpath -- "$1")"
 mirror="${2:-http://deb.debian.org/debian}"
 root="$(mktemp -d /tmp/hygrovant-clean-root.XXXXXX)"
 
+xvfb_pid=""
+app_pid=""
+# stop_started PID: ends a process this script started and waits for it.
+stop_started() {
+  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+  fi
+}
 cleanup() {
-  chroot "$root" pkill -x hygrovant 2>/dev/null || true
-  chroot "$root" pkill -x Xvfb 2>/dev/null || true
-  umount "$root/proc" 2>/dev/null || true
-  rm -rf "$root"
+  stop_started "$app_pid"
+  stop_started "$xvfb_pid"
+  if mountpoint -q "$root/proc"; then
+    umount "$root/proc" || umount -l "$root/proc" || true
+  fi
+  # Never delete through a mount that is still in place.
+  if mountpoint -q "$root/proc"; then
+    echo "clean_root_smoke.sh: $root/proc is still mounted; $root left in place" >&2
+  else
+    rm -rf --one-file-system -- "$root"
+  fi
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 debootstrap --variant=minbase bookworm "$root" "$mirror" >/dev/null
 mount --bind /proc "$root/proc"
-cp "$deb" "$root/tmp/hygrovant.deb"
+cp -- "$deb" "$root/tmp/hygrovant.deb"
 chroot "$root" apt-get update -qq
 chroot "$root" env DEBIAN_FRONTEND=noninteractive \
   apt-get install -y -qq /tmp/hygrovant.deb xvfb x11-utils >/dev/null
@@ -37,13 +70,27 @@ fi
 exec_line="$(grep -m1 '^Exec=' "$root/usr/share/applications/de.varlensoft.Hygrovant.desktop")"
 program="${exec_line#Exec=}"
 program="${program%% *}"
-chroot "$root" mkdir -p /tmp/home
-chroot "$root" sh -c 'Xvfb :57 -screen 0 1024x768x24 >/dev/null 2>&1 &'
-sleep 2
-chroot "$root" env HOME=/tmp/home DISPLAY=:57 sh -c "\"\$0\" >/tmp/app.log 2>&1 &" "$program"
-for _ in $(seq 1 20); do
+chroot "$root" mkdir -p /tmp/home /tmp/runtime
+chroot "$root" chmod 700 /tmp/runtime
+
+# chroot replaces itself with the program it is given, so the noted ids are
+# those of Xvfb and of the window program themselves. Xvfb picks a free display
+# number (the abstract X sockets are shared with the host, so a number free in
+# the root may be taken outside it).
+# shellcheck source=../../tools/xvfb.sh
+. "$(dirname -- "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
+if ! start_xvfb "$root/tmp/xvfb.log" chroot "$root"; then
+  echo "Xvfb did not start:" >&2
+  cat "$root/tmp/xvfb.log" >&2
+  exit 1
+fi
+
+chroot "$root" env HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime DISPLAY=":$display" \
+  "$program" >"$root/tmp/app.log" 2>&1 &
+app_pid=$!
+for _ in $(seq 1 40); do
   sleep 0.5
-  if chroot "$root" env DISPLAY=:57 xwininfo -root -tree | grep -q '"Sprache / Language"'; then
+  if chroot "$root" env DISPLAY=":$display" xwininfo -root -tree | grep -q '"Sprache / Language"'; then
     echo "clean root: package installed, hygrovant-calc computes, the window opened"
     exit 0
   fi

@@ -138,7 +138,7 @@ echo "windows are looked for by WM_CLASS \"$wm_class\""
 # A virtual X server on the first free display.
 # shellcheck source=../../tools/xvfb.sh
 . "$(dirname -- "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
-start_xvfb 99 "$work/xvfb.log" || { fail "Xvfb did not start"; exit 1; }
+start_xvfb "$work/xvfb.log" || { fail "Xvfb did not start"; exit 1; }
 
 # The program's top-level windows that are mapped on the screen (Qt creates
 # some native windows before it shows them).

@@ -167,7 +167,7 @@ TEST_F(PlatformTest, EditChangesArriveForTypingAndForSetText) {
 TEST_F(PlatformTest, MenuChoicesArriveAsCommandsAndTabTextBindsNoKey) {
     ProbeDlg dialog;
     Run(dialog, [](ProbeDlg& d) {
-        HMENU menu = d.GetMenu();
+        platform::HMENU menu = d.GetMenu();
         ASSERT_NE(menu, nullptr);
         QAction* quit = menu->actions().at(0)->menu()->actions().at(0);
         EXPECT_TRUE(quit->shortcut().isEmpty());
@@ -240,7 +240,7 @@ TEST_F(PlatformTest, BCMenuKeepsItsMenuWhenALoadFailsAndChecksByCommandId) {
     BCMenu menu;
     EXPECT_EQ(menu.GetSafeHmenu(), nullptr);
     EXPECT_EQ(menu.LoadMenu(7), TRUE);
-    HMENU loaded = menu.GetSafeHmenu();
+    platform::HMENU loaded = menu.GetSafeHmenu();
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(menu.LoadMenu(8), FALSE);
     EXPECT_EQ(menu.GetSafeHmenu(), loaded);

@@ -59,7 +59,9 @@ TEST_P(FrostPointTest, InvertsIceSaturation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Extra, FrostPointTest, ::testing::Values(-0.01, -1, -10, -40, -80),
-                         [](const auto& row) { return "point" + std::to_string(row.index); });
+                         [](const auto& row) {
+                             return std::string("point").append(std::to_string(row.index));
+                         });
 
 // DewPoint and VapourPressureAtDewPoint undo each other.
 class DewPointInverseTest : public ::testing::TestWithParam<double> {};
@@ -72,8 +74,9 @@ TEST_P(DewPointInverseTest, UndoesDewPoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Extra, DewPointInverseTest,
-                         ::testing::Values(0.01, 1, 6.107, 23.4, 100, 1000),
-                         [](const auto& row) { return "e" + std::to_string(row.index); });
+                         ::testing::Values(0.01, 1, 6.107, 23.4, 100, 1000), [](const auto& row) {
+                             return std::string("e").append(std::to_string(row.index));
+                         });
 
 // Published values of the ICAO standard atmosphere, hPa; the rounded
 // exponent 5.255 keeps the formula within 0.25 hPa of them.

@@ -1,5 +1,7 @@
-// Pictures of the window in both languages for the documentation. Runs only
-// when HYGROVANT_SCREENSHOT_DIR names the folder to write them to.
+// Pictures of the window in both languages and of the language dialog for the
+// documentation, written to the folder HYGROVANT_SCREENSHOT_DIR names. Built
+// as the program ui_screenshots, which tests/screenshot.sh runs; it is not a
+// ctest test.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -21,7 +23,7 @@ class Screenshot : public ::testing::TestWithParam<ShotCase> {};
 
 TEST_P(Screenshot, Window) {
     const QString dir = qEnvironmentVariable("HYGROVANT_SCREENSHOT_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "HYGROVANT_SCREENSHOT_DIR is not set";
+    ASSERT_FALSE(dir.isEmpty()) << "HYGROVANT_SCREENSHOT_DIR names no folder to write to";
     testsupport::SettingsSandbox sandbox;
     sandbox.WriteSettings(GetParam().language, "0");
     g_pMainDlg = nullptr;
@@ -45,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, Screenshot,
                          });
 TEST(Screenshot, LanguageDialog) {
     const QString dir = qEnvironmentVariable("HYGROVANT_SCREENSHOT_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "HYGROVANT_SCREENSHOT_DIR is not set";
+    ASSERT_FALSE(dir.isEmpty()) << "HYGROVANT_SCREENSHOT_DIR names no folder to write to";
     g_language = 0;
     CLangDlg dialog(nullptr);
     bool saved = false;

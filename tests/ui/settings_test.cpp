@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"IntMin", "-2147483648", INT_MIN},
                       IntegerCase{"BelowIntMin", "-2147483649", INT_MIN},
                       IntegerCase{"ManyDigits", std::string(600, '9'), INT_MAX},
-                      IntegerCase{"ManyNegativeDigits", "-" + std::string(600, '9'), INT_MIN},
+                      IntegerCase{"ManyNegativeDigits", std::string("-").append(600, '9'), INT_MIN},
                       IntegerCase{"NumberWithinTheCopy", std::string(510, ' ') + "5", 5},
                       IntegerCase{"NumberBeyondTheCopy", std::string(511, ' ') + "5", 0},
                       IntegerCase{"ZeroByteEndsTheText",

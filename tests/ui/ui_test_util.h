@@ -42,7 +42,7 @@ inline std::string LabelText(const CDialog& dialog, int id) {
 }
 
 inline QAction* MenuAction(const CDialog& dialog, int command) {
-    HMENU menu = dialog.GetMenu();
+    platform::HMENU menu = dialog.GetMenu();
     if (!menu) return nullptr;
     for (QAction* top : menu->actions())
         if (QMenu* popup = top->menu())
@@ -58,7 +58,7 @@ inline bool Checked(const CDialog& dialog, int command) {
 
 inline std::string MenuTitles(const CDialog& dialog) {
     std::string titles;
-    if (HMENU menu = dialog.GetMenu())
+    if (platform::HMENU menu = dialog.GetMenu())
         for (QAction* top : menu->actions()) titles += top->text().toStdString() + "|";
     return titles;
 }

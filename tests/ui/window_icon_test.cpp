@@ -85,7 +85,7 @@ TEST_P(WindowIconSize, IsTheImageInstalledForThatSize) {
 
 INSTANTIATE_TEST_SUITE_P(Theme, WindowIconSize, ::testing::ValuesIn(ThemeSizes()),
                          [](const ::testing::TestParamInfo<int>& row) {
-                             return "Px" + std::to_string(row.param);
+                             return std::string("Px").append(std::to_string(row.param));
                          });
 
 }  // namespace

@@ -1,0 +1,219 @@
+// hygrovant-calc's files as bytes, on every system: a line end or a 0x1A
+// byte comes out exactly as it went in (a byte-order mark is read, not
+// repeated), whether the input is a file or standard input and the output
+// standard output or an -o file; -o replaces an existing file; input and
+// output names may hold any character and (on Windows) either folder
+// separator and a drive.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "psychro/calculation_pass.h"
+#include "tests/common/run_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::RunProcess;
+
+const std::string kCalc = HYGROVANT_CALC_PATH;
+
+// The input row as the calculator writes it back: its fields and the results,
+// joined by `delimiter`, ended by `lineEnd`.
+std::string ResultRow(const std::string& t, const std::string& tw, const std::string& p,
+                      char delimiter, const std::string& lineEnd) {
+    std::string row = t + delimiter + tw + delimiter + p;
+    for (const auto& r : psychro::RunCalculationPass(t, tw, p, psychro::TemperatureUnit::Celsius))
+        row += delimiter + r.text;
+    return row + lineEnd;
+}
+
+std::string Utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+fs::path FromUtf8(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+class CalcFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device seed;
+        m_dir = fs::temp_directory_path() / ("hygrovant-bytes-" + std::to_string(seed()));
+        ASSERT_TRUE(fs::create_directory(m_dir)) << Utf8(m_dir);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::current_path(m_oldCwd.empty() ? fs::current_path() : m_oldCwd, ignored);
+        fs::remove_all(m_dir, ignored);
+    }
+    // A name inside the folder, UTF-8, in the system's own separator form.
+    std::string Path(const std::string& name) const {
+        return Utf8((m_dir / FromUtf8(name)).make_preferred());
+    }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(m_dir / FromUtf8(name), std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(m_dir / FromUtf8(name), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::set<std::string> Entries(const fs::path& sub = {}) const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(m_dir / sub))
+            names.insert(Utf8(e.path().filename()));
+        return names;
+    }
+    // Runs the calculator from inside the folder.
+    void EnterFolder() {
+        m_oldCwd = fs::current_path();
+        fs::current_path(m_dir);
+    }
+
+    fs::path m_dir;
+    fs::path m_oldCwd;
+};
+
+// --- Bytes in, bytes out ----------------------------------------------------
+
+struct BytesCase {
+    const char* name;
+    std::string input;
+    std::string output;  // what the calculator must write
+    int exitCode;
+};
+
+void PrintTo(const BytesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const BytesCase kBytesCases[] = {
+    {"LfStaysLf", "30,20,1013\n31,21,1013\n",
+     ResultRow("30", "20", "1013", ',', "\n") + ResultRow("31", "21", "1013", ',', "\n"), 0},
+    {"CrLfStaysCrLf", "30,20,1013\r\n31,21,1013\r\n",
+     ResultRow("30", "20", "1013", ',', "\r\n") + ResultRow("31", "21", "1013", ',', "\r\n"), 0},
+    // 0x1A is a byte like any other, not the end of the input: its row is a
+    // faulty reading with empty results, and the row after it is computed.
+    {"ByteOneAIsNoEndOfFile", "30,20,1013\n\x1A,20,1013\n31,21,1013\n",
+     ResultRow("30", "20", "1013", ',', "\n") + "\x1A,20,1013" +
+         std::string(static_cast<std::size_t>(psychro::kResultCount), ',') + "\n" +
+         ResultRow("31", "21", "1013", ',', "\n"),
+     1},
+    {"ByteOrderMarkAndSemicolons",
+     "\xEF\xBB\xBF"
+     "30;20;1013\r\n",
+     ResultRow("30", "20", "1013", ';', "\r\n"), 0},
+};
+
+struct Route {
+    const char* name;
+    bool inputFromFile;
+    bool outputToFile;
+};
+
+class BytesThrough : public CalcFiles,
+                     public ::testing::WithParamInterface<std::tuple<BytesCase, Route>> {};
+
+TEST_P(BytesThrough, ComeOutAsTheyWentIn) {
+    const auto& [c, route] = GetParam();
+    Write("in.csv", c.input);
+    std::vector<std::string> args;
+    if (route.outputToFile) args = {"-o", Path("out.csv")};
+    args.push_back(route.inputFromFile ? Path("in.csv") : "-");
+    const auto r = RunProcess(kCalc, args, route.inputFromFile ? std::string() : c.input);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    if (route.outputToFile) {
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(Read("out.csv"), c.output);
+    } else {
+        EXPECT_EQ(r.out, c.output);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BytesThrough,
+                         ::testing::Combine(::testing::ValuesIn(kBytesCases),
+                                            ::testing::Values(Route{"FileToStdout", true, false},
+                                                              Route{"StdinToStdout", false, false},
+                                                              Route{"FileToFile", true, true},
+                                                              Route{"StdinToFile", false, true})),
+                         [](const auto& row) {
+                             return std::string(std::get<0>(row.param).name) + "_" +
+                                    std::get<1>(row.param).name;
+                         });
+
+// --- The output file ----------------------------------------------------------
+
+TEST_F(CalcFiles, OutputReplacesAnExistingFile) {
+    Write("in.csv", "30,20,1013\n");
+    Write("out.csv", "old contents, longer than the new ones will be, by far: ");
+    for (int run = 0; run < 2; ++run) {
+        const auto r = RunProcess(kCalc, {"-o", Path("out.csv"), Path("in.csv")});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(Read("out.csv"), ResultRow("30", "20", "1013", ',', "\n"));
+    }
+    EXPECT_EQ(Entries(), (std::set<std::string>{"in.csv", "out.csv"}));
+}
+
+struct NameCase {
+    const char* name;
+    std::string input;   // created in the folder
+    std::string output;  // as given to -o, relative to the folder
+    std::string stored;  // where the output must be, relative to the folder
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FileNames : public CalcFiles, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(FileNames, AreUsedAsGiven) {
+    const NameCase& c = GetParam();
+    fs::create_directory(m_dir / "sub");
+    Write(c.input, "30,20,1013\n");
+    EnterFolder();
+    const auto r = RunProcess(kCalc, {"-o", c.output, c.input});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Read(c.stored), ResultRow("30", "20", "1013", ',', "\n")) << c.stored;
+}
+
+const NameCase kNameCases[] = {
+    {"Cyrillic", "данные.csv", "ergebnis.csv", "ergebnis.csv"},
+    {"UmlautOutput", "in.csv", "Lüftung-Ärger-ß.csv", "Lüftung-Ärger-ß.csv"},
+    {"OutsideEveryCodePage", "日本-Ω-😀.csv", "sub/出力.csv", "sub/出力.csv"},
+    {"SlashFolder", "in.csv", "sub/out.csv", "sub/out.csv"},
+#ifdef _WIN32
+    {"BackslashFolder", "in.csv", "sub\\out.csv", "sub/out.csv"},
+    {"DotBackslash", "in.csv", ".\\out.csv", "out.csv"},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, FileNames, ::testing::ValuesIn(kNameCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(CalcFiles, AbsoluteOutputPathInTheSystemsOwnForm) {
+    // On Windows a drive letter and backslashes ("C:\...\sub\out.csv").
+    fs::create_directory(m_dir / "sub");
+    Write("in.csv", "30,20,1013\n");
+    const auto r = RunProcess(kCalc, {"-o", Path("sub/out.csv"), Path("in.csv")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Read("sub/out.csv"), ResultRow("30", "20", "1013", ',', "\n"));
+    EXPECT_EQ(Entries("sub"), std::set<std::string>{"out.csv"});
+}
+
+TEST_F(CalcFiles, AMissingInputIsNamedAsGiven) {
+    const auto r = RunProcess(kCalc, {Path("fehlt-данные.csv")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("cannot read " + Path("fehlt-данные.csv")), std::string::npos) << r.err;
+}
+
+}  // namespace

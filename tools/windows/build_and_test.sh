@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The Windows build, made and tested on Linux: cross-builds Qt (once, cached)
+# and GoogleTest, then Hygrovant.exe, hygrovant-calc.exe and the test programs
+# with mingw-w64 and -Werror, and runs the suites under Wine on a virtual X
+# server. Called by "tools/setup.sh windows", which installs the packages.
+#
+# Environment: HYGROVANT_CACHE (cross-built Qt and GoogleTest, default
+# ~/.cache/hygrovant), HYGROVANT_JOBS, HYGROVANT_WINDOWS_BUILD (build folder,
+# default build-windows), CTEST_ARGS (further ctest arguments, split at spaces).
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+jobs="${HYGROVANT_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+build="${HYGROVANT_WINDOWS_BUILD:-$root/build-windows}"
+
+"$here/build_qt.sh" >&2
+qt="$("$here/build_qt.sh")"
+gtest="$("$here/build_gtest.sh")"
+
+# Debian's host tools (moc, rcc, uic) generate the code; the libraries are the
+# cross-built ones. ctest and gtest_discover_tests run every .exe through Wine.
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$here/toolchain-mingw64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DHYGROVANT_QT_PREFIX="$qt" \
+  -DCMAKE_PREFIX_PATH="$qt;$gtest" \
+  -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/wine \
+  -DHYGROVANT_WERROR=ON \
+  -DHYGROVANT_BUILD_BENCH=OFF
+cmake --build "$build" --parallel "$jobs"
+
+# A Wine prefix of the build's own (never the user's ~/.wine), without the
+# Mono and Gecko installers; Qt's DLLs and the compiler's runtime on the path.
+export WINEPREFIX="$build/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPATH="$(winepath -w "$qt/bin" 2>/dev/null || echo "Z:${qt//\//\\}\\bin")"
+export WINEARCH=win64
+
+# shellcheck source=../xvfb.sh
+. "$root/tools/xvfb.sh"
+if ! start_xvfb "$build/xvfb.log"; then
+  echo "build_and_test.sh: Xvfb did not start (see $build/xvfb.log)" >&2
+  exit 1
+fi
+wine_server_started=0
+cleanup() {
+  if [ "$wine_server_started" = 1 ]; then wineserver -k 2>/dev/null || true; fi
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=":$display"
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot --init >/dev/null 2>&1
+fi
+wine_server_started=1
+# Keeps one Wine server for the whole run instead of one per test program.
+wineserver -p
+
+export QT_QPA_PLATFORM=windows
+# shellcheck disable=SC2086
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 ${CTEST_ARGS:-}
