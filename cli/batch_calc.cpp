@@ -9,6 +9,7 @@
 #include "cli/csv_reader.h"
 #include "cli/progress.h"
 #include "cli/row_writer.h"
+#include "cli/text_escape.h"
 
 namespace hygrovant::cli {
 
@@ -69,10 +70,12 @@ private:
         m_summary.rows += chunk.rows;
         m_summary.badRows += chunk.bad;
         m_summary.missingRows += chunk.missing;
+        m_summary.wideRows += chunk.wide;
+        m_summary.trimmedRows += chunk.trimmed;
         return Write(chunk.out);
     }
     std::unique_ptr<Job> NextJob(CsvReader& reader);
-    bool StartOutput(FileContext& ctx, LineEnd firstLineEnd, const std::string& preamble);
+    bool StartOutput(FileContext& ctx, const CsvReader& reader, const std::string& preamble);
     bool RunHere(CsvReader& reader, const FileContext& ctx, std::unique_ptr<Job> job,
                  std::size_t first);
     bool RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext> ctx,
@@ -85,6 +88,8 @@ private:
     const unsigned m_threads;
     bool m_outputStarted = false;  // the first input decided delimiter and header
     bool m_decimalComma = false;
+    bool m_firstHasHeader = false;
+    std::vector<std::string> m_firstNames;  // the first input's header
     char m_outDelimiter = ',';
     std::string m_lineEnd = "\n";
     std::uint64_t m_bytesBefore = 0;  // bytes of the inputs before this one
@@ -99,14 +104,16 @@ std::unique_ptr<Job> BatchRun::NextJob(CsvReader& reader) {
     return job;
 }
 
-// The first input decides the output's delimiter, line end and decimal mark
-// and writes its preamble and the header line; later inputs are written the
-// same way.
-bool BatchRun::StartOutput(FileContext& ctx, LineEnd firstLineEnd, const std::string& preamble) {
+// The first input decides the output's delimiter, line end, byte-order mark
+// and decimal mark and writes its preamble and the header line; later inputs
+// are written the same way, and only under the same header.
+bool BatchRun::StartOutput(FileContext& ctx, const CsvReader& reader, const std::string& preamble) {
     if (!m_outputStarted) {
         m_outputStarted = true;
         m_outDelimiter = ctx.inDelimiter;
-        m_lineEnd = LineEndText(firstLineEnd);
+        m_lineEnd = LineEndText(reader.FirstLineEnd());
+        m_firstHasHeader = ctx.layout.hasHeader;
+        m_firstNames = ctx.layout.names;
         m_decimalComma = m_options.decimal == DecimalMark::Comma ||
                          (m_options.decimal == DecimalMark::Auto && m_outDelimiter == ';' &&
                           ctx.layout.decimalCommas);
@@ -114,9 +121,16 @@ bool BatchRun::StartOutput(FileContext& ctx, LineEnd firstLineEnd, const std::st
         ctx.lineEnd = m_lineEnd;
         ctx.decimalComma = m_decimalComma;
         if (m_options.format == BatchFormat::Csv) {
+            // Spreadsheets take a file for UTF-8 only when it starts with
+            // the mark, so a mark read is a mark written.
+            if (reader.Bom() == ByteOrderMark::Utf8 && !Write("\xEF\xBB\xBF")) return false;
             if (!preamble.empty() && !Write(preamble)) return false;
             if (ctx.layout.hasHeader && !Write(HeaderLine(ctx))) return false;
         }
+    } else if (m_firstHasHeader && ctx.layout.hasHeader && ctx.layout.names != m_firstNames) {
+        return Fail(ctx.name + ": its header (" + ShownNames(ctx.layout.names) +
+                    ") differs from the first file's (" + ShownNames(m_firstNames) +
+                    "); its rows would stand under the wrong names, so none is written");
     }
     ctx.outDelimiter = m_outDelimiter;
     ctx.lineEnd = m_lineEnd;
@@ -138,6 +152,8 @@ bool BatchRun::RunFile(const BatchInput& input) {
     ctx->inDelimiter =
         m_options.delimiter ? m_options.delimiter : DetectDelimiter(reader.PeekFirstLine());
     reader.SetDelimiter(ctx->inDelimiter);
+    if (reader.Bom() == ByteOrderMark::Utf16)
+        return Fail(input.name + ": UTF-16 is not supported; save the file as UTF-8");
 
     std::unique_ptr<Job> firstJob = NextJob(reader);
     if (!firstJob) {
@@ -145,9 +161,10 @@ bool BatchRun::RunFile(const BatchInput& input) {
         return !reader.Failed() || Fail("cannot read " + input.name + ": " + reader.ErrorText());
     }
     PreparedFile prepared = PrepareFile(m_options, input.name, firstJob->batch);
-    if (!prepared.error.empty()) return Fail(std::move(prepared.error), true);
+    if (!prepared.error.empty()) return Fail(std::move(prepared.error), prepared.usageError);
+    for (const std::string& warning : prepared.warnings) m_reporter.Message(warning);
     ctx->layout = std::move(prepared.layout);
-    if (!StartOutput(*ctx, reader.FirstLineEnd(), preamble)) return false;
+    if (!StartOutput(*ctx, reader, preamble)) return false;
     // The first record of a file is known before any worker starts, so
     // every worker sees the same first line end.
     ctx->firstLineEnd = reader.FirstLineEnd();
@@ -186,6 +203,7 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
     };
     bool ok = true;
     while (job) {
+        const bool paused = job->batch.paused;
         pending.push_back(std::async(
             std::launch::async,
             [ctx, first](std::unique_ptr<Job> j) {
@@ -193,7 +211,10 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
                 return j;
             },
             std::move(job)));
-        while (ok && pending.size() >= m_threads) ok = finishOldest();
+        // A paused input has delivered all there is for now: write it out
+        // before waiting for more.
+        while (ok && (pending.size() >= m_threads || (paused && !pending.empty())))
+            ok = finishOldest();
         if (!ok) break;
         first = 0;
         job = NextJob(reader);
@@ -228,6 +249,15 @@ BatchSummary ProcessBatch(const std::vector<BatchInput>& inputs, const BatchOpti
     if (summary.missingRows > 0) {
         diagnostics << "hygrovant-calc: " << summary.missingRows << " of " << summary.rows
                     << " row(s) had a missing reading and were written without results\n";
+    }
+    if (summary.wideRows > 0) {
+        diagnostics << "hygrovant-calc: " << summary.wideRows << " of " << summary.rows
+                    << " row(s) had more fields than the header; those are written after the "
+                       "results\n";
+    }
+    if (summary.trimmedRows > 0) {
+        diagnostics << "hygrovant-calc: " << summary.trimmedRows << " of " << summary.rows
+                    << " row(s) ended in empty fields beyond the header; those were dropped\n";
     }
     return summary;
 }

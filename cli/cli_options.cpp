@@ -105,9 +105,13 @@ const std::array kOptions = {
                       return {};
                   }},
     CliOptionSpec{"flags", 0, "", false,
-                  "add the names of physically impossible air: vapour-pressure-not-positive "
-                  "(0 or below), saturation-above-pressure, wet-above-dry (a column 'flags' in "
-                  "csv and json)",
+                  "add the names of the rules an impossible reading breaks, the rules the "
+                  "window marks its fields by: input-not-number (with --lenient), "
+                  "below-absolute-zero, pressure-not-positive, wet-above-dry, "
+                  "vapour-pressure-not-positive (0 or below), "
+                  "vapour-pressure-at-or-above-pressure, "
+                  "relative-humidity-above-100, result-not-finite (a column 'flags' in csv and "
+                  "json)",
                   [](CliOptions& o, const std::string&) -> std::string {
                       o.flags = true;
                       return {};

@@ -16,7 +16,7 @@ namespace {
 std::string ColumnLabel(const FileContext& ctx, int column) {
     std::string label = "column " + std::to_string(column + 1);
     if (static_cast<std::size_t>(column) < ctx.layout.names.size()) {
-        label += " (" + ctx.layout.names[static_cast<std::size_t>(column)] + ")";
+        label += " (" + ShownName(ctx.layout.names[static_cast<std::size_t>(column)]) + ")";
     }
     return label;
 }
@@ -48,6 +48,12 @@ bool CheckStructure(const FileContext& ctx, const CsvRecord& rec, ChunkResult& r
         result.messages.push_back(Where(ctx, rec.line) + "the row is longer than " +
                                   std::to_string(o.maxRecordBytes) +
                                   " bytes; the rest of it is dropped and it has no results");
+        bad = true;
+    }
+    if (rec.problems & kCsvTextAfterQuote) {
+        result.messages.push_back(Where(ctx, rec.line) +
+                                  "a quoted field has text after its closing quote; the row is "
+                                  "kept without results");
         bad = true;
     }
     if (rec.problems & kCsvMixedLineEnd) {
@@ -84,7 +90,8 @@ bool IsMissing(const BatchOptions& o, std::string_view field) {
 // tells whether it already was). Sets `missing` when a field is marked as a
 // missing reading; such a field is not reported.
 bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec, bool bad,
-                  psychro::PsychroInputs& in, bool& missing, ChunkResult& result) {
+                  psychro::PsychroInputs& in, psychro::InputCompleteness& complete, bool& missing,
+                  ChunkResult& result) {
     const BatchOptions& o = *ctx.options;
     in.unit = o.unit;
     double* const values[3] = {&in.dryTemperature, &in.wetTemperature, &in.pressure};
@@ -100,6 +107,7 @@ bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
                                           std::to_string(rec.fieldCount) + " field(s)");
             }
             bad = bad || !o.lenient;
+            complete[k] = false;
             continue;  // an absent field reads as an empty one: 0
         } else {
             text = batch.Field(rec.firstField + static_cast<std::uint32_t>(column));
@@ -108,10 +116,10 @@ bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
                 continue;
             }
         }
-        bool complete = false;
-        *values[k] = psychro::ParseInputNumber(text, complete);
-        if (!complete && !o.lenient) {
-            if (!(rec.problems & (kCsvUnterminatedQuote | kCsvRecordTooLong))) {
+        *values[k] = psychro::ParseInputNumber(text, complete[k]);
+        if (!complete[k] && !o.lenient) {
+            if (!(rec.problems &
+                  (kCsvUnterminatedQuote | kCsvRecordTooLong | kCsvTextAfterQuote))) {
                 result.messages.push_back(Where(ctx, rec.line) + ColumnLabel(ctx, column) + ": " +
                                           ShownText(text) + " is not a number");
             }
@@ -124,25 +132,54 @@ bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
 // What the row writers need of one computed record.
 struct Computed {
     bool bad = false;
+    std::uint32_t fields = 0;  // fields written in the input's columns
+    bool extrasAfter = false;  // the fields beyond them follow the results
     psychro::PsychroInputs in;
+    psychro::InputCompleteness complete{true, true, true};
     psychro::PsychroResults results;
     psychro::ResultValues values{};
 };
 
+// Which of the record's fields are written in the input's columns. Fields
+// beyond the header's width are dropped when all are empty (a trailing
+// delimiter) and otherwise reported and written after the results, so that
+// results always stand under their names and no input text is lost.
+void CheckWidth(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec, Computed& c,
+                ChunkResult& result) {
+    const std::uint32_t width = ctx.layout.width;
+    c.fields = std::min(rec.fieldCount, width);
+    if (rec.fieldCount <= width) return;
+    for (std::uint32_t f = width; f < rec.fieldCount; ++f) {
+        if (!batch.Field(rec.firstField + f).empty()) {
+            ++result.wide;
+            c.extrasAfter = true;
+            result.messages.push_back(
+                Where(ctx, rec.line) + "the row has " + std::to_string(rec.fieldCount) +
+                " fields, " + (ctx.layout.hasHeader ? "the header " : "the first row ") +
+                std::to_string(width) + "; the fields beyond are written after the results");
+            return;
+        }
+    }
+    ++result.trimmed;
+}
+
 void WriteCsvRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec,
                  const Computed& c, std::string& out) {
     const bool check = ctx.inDelimiter != ctx.outDelimiter;
-    for (std::uint32_t f = 0; f < rec.fieldCount; ++f) {
-        if (f) out += ctx.outDelimiter;
+    auto field = [&](std::uint32_t f) {
         const std::uint32_t index = rec.firstField + f;
-        const std::string_view field = batch.Field(index);
+        const std::string_view text = batch.Field(index);
         if (check || batch.FieldQuoted(index)) {
-            AppendCsvField(out, field, ctx.outDelimiter);
+            AppendCsvField(out, text, ctx.outDelimiter);
         } else {
-            out += field;
+            out += text;
         }
+    };
+    for (std::uint32_t f = 0; f < c.fields; ++f) {
+        if (f) out += ctx.outDelimiter;
+        field(f);
     }
-    for (std::uint32_t f = rec.fieldCount; f < ctx.layout.width; ++f) out += ctx.outDelimiter;
+    for (std::uint32_t f = c.fields; f < ctx.layout.width; ++f) out += ctx.outDelimiter;
     for (const int i : ctx.results) {
         out += ctx.outDelimiter;
         if (c.bad) continue;
@@ -161,7 +198,13 @@ void WriteCsvRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord&
     }
     if (ctx.options->flags) {
         out += ctx.outDelimiter;
-        if (!c.bad) AppendAirFlags(out, c.in, c.results);
+        if (!c.bad) AppendAirFlags(out, c.in, c.results, c.complete);
+    }
+    if (c.extrasAfter) {
+        for (std::uint32_t f = c.fields; f < rec.fieldCount; ++f) {
+            out += ctx.outDelimiter;
+            field(f);
+        }
     }
     out += ctx.lineEnd;
 }
@@ -169,10 +212,11 @@ void WriteCsvRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord&
 // The one-buffer form of WriteCsvRow for the common row: the whole row is
 // put together in a buffer on the stack and appended to the output at once,
 // instead of a score of small appends. It takes rows whose fields go out as
-// they came in (none quoted, the same delimiter), that were computed, and
-// whose results are all short; WriteRowFast returns false for any other row,
-// which WriteCsvRow then writes. Options that change the row are not handled
-// here at all: RowsCanBeFast says when the form may be tried.
+// they came in (none quoted, the same delimiter, none beyond the header),
+// that were computed, and whose results are all short; WriteRowFast returns
+// false for any other row, which WriteCsvRow then writes. Options that
+// change the row are not handled here at all: RowsCanBeFast says when the
+// form may be tried.
 constexpr std::size_t kFastRowBytes = 1024;
 // A result below 10^9 in magnitude has at most 16 digits at 7 decimals, so
 // with a sign, the point and the quotes around a decimal comma 20 bytes;
@@ -188,7 +232,8 @@ bool RowsCanBeFast(const FileContext& ctx) {
 
 bool WriteRowFast(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec,
                   const Computed& c, std::string& out) {
-    if (c.bad) return false;
+    // Rows wider than the header have their fields split around the results.
+    if (c.bad || c.fields != rec.fieldCount) return false;
     // The record's text starts where the field before it ends (that one
     // belongs to the record before and may carry the quoted bit).
     const std::uint32_t firstEnd =
@@ -270,19 +315,24 @@ const std::string* ResultKeys() {
 void WriteJsonRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec,
                   const Computed& c, std::string& out) {
     const std::string* resultKeys = ResultKeys();
-    out += '{';
-    for (std::uint32_t f = 0; f < rec.fieldCount; ++f) {
-        if (f) out += ',';
+    auto member = [&](std::uint32_t f) {
         if (f < ctx.layout.jsonKeys.size()) {
             out += ctx.layout.jsonKeys[f];
         } else {
-            out += "\"column" + std::to_string(f + 1) + "\"";
+            out += ExtraJsonKey(ctx.layout, f);
         }
         out += ':';
         AppendJsonString(out, batch.Field(rec.firstField + f));
+    };
+    out += '{';
+    for (std::uint32_t f = 0; f < c.fields; ++f) {
+        if (f) out += ',';
+        member(f);
     }
+    bool firstKey = c.fields == 0;
     for (const int i : ctx.results) {
-        out += ',';
+        if (!firstKey) out += ',';
+        firstKey = false;
         out += resultKeys[i];
         out += ':';
         const double v = c.values[i];
@@ -299,8 +349,14 @@ void WriteJsonRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
             out += "null";
         } else {
             std::string flags;
-            AppendAirFlags(flags, c.in, c.results);
+            AppendAirFlags(flags, c.in, c.results, c.complete);
             AppendJsonString(out, flags);
+        }
+    }
+    if (c.extrasAfter) {
+        for (std::uint32_t f = c.fields; f < rec.fieldCount; ++f) {
+            out += ',';
+            member(f);
         }
     }
     out += "}\n";
@@ -319,8 +375,9 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
         ++result.rows;
         Computed c;
         c.bad = CheckStructure(ctx, rec, result);
+        CheckWidth(ctx, batch, rec, c, result);
         bool missing = false;
-        c.bad = ReadReadings(ctx, batch, rec, c.bad, c.in, missing, result);
+        c.bad = ReadReadings(ctx, batch, rec, c.bad, c.in, c.complete, missing, result);
         if (c.bad) {
             ++result.bad;
         } else if (missing) {

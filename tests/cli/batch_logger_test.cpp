@@ -101,7 +101,10 @@ const OutputCase kOutputCases[] = {
     {"PreambleAfterAByteOrderMark", [](BatchOptions& o) { o.skipLines = 1; },
      "\xEF\xBB\xBF"
      "device\n30,20,1013\n",
-     "device\n30,20,1013" + Results("30", "20", "1013", ',') + "\n"},
+     // The mark is kept for spreadsheets, before the preamble.
+     "\xEF\xBB\xBF"
+     "device\n30,20,1013" +
+         Results("30", "20", "1013", ',') + "\n"},
     {"PreambleLongerThanTheFile", [](BatchOptions& o) { o.skipLines = 5; }, "one\ntwo\n", ""},
     {"PreambleNotInJson",
      [](BatchOptions& o) {
