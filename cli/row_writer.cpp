@@ -45,9 +45,9 @@ bool CheckStructure(const FileContext& ctx, const CsvRecord& rec, ChunkResult& r
         bad = true;
     }
     if (rec.problems & kCsvRecordTooLong) {
-        result.messages.push_back(Where(ctx, rec.line) + "the row is longer than " +
-                                  std::to_string(o.maxRecordBytes) +
-                                  " bytes; the rest of it is dropped and it has no results");
+        result.messages.push_back(
+            Where(ctx, rec.line) + "the row is longer than " + std::to_string(o.maxRecordBytes) +
+            " bytes (--max-row-bytes); it is written cut at that length, without results");
         bad = true;
     }
     if (rec.problems & kCsvTextAfterQuote) {

@@ -121,6 +121,14 @@ const OptionErrorCase kUsageCases[] = {
      {"--format", "text", "--lenient", "-"},
      "--format text is for one reading"},
     {"BadThreads", {"--threads", "0", "-"}, "--threads needs a number"},
+    {"ThreadsAsTheOldMessageAllowed",
+     {"--threads", "9999", "-"},
+     "--threads needs a number from 1 to 64, not '9999'"},
+    {"RowLimitZero", {"--max-row-bytes", "0", "-"}, "--max-row-bytes needs a number from 1 to"},
+    {"DuplicateColumnName",
+     {"--dry", "x", "-"},
+     "the header has 3 columns named 'x' (columns 1 2 3)",
+     "x,x,x\n1,2,3\n"},
     {"MissingFile", {"/nonexistent/log.csv"}, "cannot read /nonexistent/log.csv"},
 };
 
@@ -364,6 +372,22 @@ TEST_F(BatchFiles, TooLongLineIsReportedWithItsLine) {
     std::size_t lines = 0;
     for (const char c : r.out) lines += c == '\n';
     EXPECT_EQ(lines, 3u);
+}
+
+TEST_F(BatchFiles, RowLimitIsAnOptionAndACutRowIsReported) {
+    const std::string longRow = "31,21,1013," + std::string(100, 'x') + "\n";
+    const std::string input = "T,Tw,p,note\n30,20,1013,a\n" + longRow + "32,22,1013,b\n";
+    for (const auto& [limit, cut] : {std::pair{"50", true}, std::pair{"200", false}}) {
+        const auto r = RunProcess(kCalc, {"--max-row-bytes", limit, "-"}, input);
+        EXPECT_EQ(r.exitCode, cut ? 1 : 0) << r.err;
+        const std::string message = "<stdin>:3: the row is longer than " + std::string(limit) +
+                                    " bytes (--max-row-bytes); it is written cut at that length";
+        EXPECT_EQ(r.err.find(message) != std::string::npos, cut) << r.err;
+        std::size_t lines = 0;
+        for (const char c : r.out) lines += c == '\n';
+        EXPECT_EQ(lines, 4u);
+        EXPECT_EQ(r.out.find(longRow.substr(0, longRow.size() - 1)) != std::string::npos, !cut);
+    }
 }
 
 TEST_F(BatchFiles, EmptyInputGivesEmptyOutput) {
