@@ -170,7 +170,7 @@ bool BatchRun::RunFile(const BatchInput& input) {
     auto ctx = std::make_shared<FileContext>();
     ctx->name = input.name;
     ctx->options = &m_options;
-    ctx->results = ResultColumns(m_options);
+    ChooseResults(*ctx);
     std::string preamble;
     if (m_options.skipLines > 0) reader.SkipLines(m_options.skipLines, preamble);
     ctx->inDelimiter =

@@ -10,6 +10,8 @@
 
 #include "cli/csv_reader.h"
 #include "psychro/calculation_pass.h"
+#include "psychro/inverse_reading.h"
+#include "psychro/uncertainty.h"
 
 namespace hygrovant::cli {
 
@@ -30,6 +32,16 @@ struct BatchOptions {
     std::string wetColumn;
     std::string pressureColumn;
     std::optional<std::string> pressureValue;  // hPa text used for every row
+    // What the wet column (the second reading) holds: T', or the relative
+    // humidity or the dew point, from which T' is found.
+    psychro::HumidityReading reading = psychro::HumidityReading::WetBulb;
+    // Metres above sea level: the pressure of the standard atmosphere there
+    // stands for every row (pressureValue is then set to it).
+    std::optional<double> altitude;
+    bool extra = false;  // add the enthalpy and the frost point
+    // Standard uncertainties of T, the second reading and p: each result is
+    // followed by its uncertainty.
+    std::optional<psychro::InputUncertainties> uncertainty;
     BatchFormat format = BatchFormat::Csv;
     bool lenient = false;  // read bad fields as the window does
     bool flags = false;    // add the column of physically impossible air
@@ -40,9 +52,9 @@ struct BatchOptions {
     // blanks); a row with one is written without results and not computed.
     std::vector<std::string> missing;
     DecimalMark decimal = DecimalMark::Auto;
-    // The results written, as indexes into psychro::kResultFields in the
-    // order given; empty: all eleven in field order.
-    std::vector<int> resultColumns;
+    // Names of the result columns written, in the order given; empty: all
+    // of them in their own order.
+    std::vector<std::string> resultColumns;
     bool headerUnits = false;  // header names of the results carry their units
     unsigned threads = 1;
     std::size_t maxRecordBytes = std::size_t{1} << 20;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cli/air_flags.h"
+#include "cli/result_columns.h"
 #include "cli/text_escape.h"
 #include "psychro/fixed_format.h"
 
@@ -138,7 +139,34 @@ struct Computed {
     psychro::InputCompleteness complete{true, true, true};
     psychro::PsychroResults results;
     psychro::ResultValues values{};
+    // With result extensions: the extended columns instead of `values`.
+    const std::vector<ResultColumn>* columns = nullptr;
+    ExtendedResult extended;
 };
+
+// Appends the chosen result columns of a computed record (empty for a bad
+// one), with the file's decimal mark.
+void AppendResults(const FileContext& ctx, const Computed& c, std::string& out) {
+    const char delimiter = ctx.outDelimiter;
+    for (const int i : ctx.results) {
+        out += delimiter;
+        if (c.bad) continue;
+        const double v = c.columns ? c.extended.values[i] : c.values[i];
+        const int decimals = ctx.columns[static_cast<std::size_t>(i)].decimals;
+        if (!ctx.decimalComma) {
+            psychro::AppendFixed(out, v, decimals);
+            continue;
+        }
+        // A comma result is quoted where the comma is the delimiter.
+        const bool quote = delimiter == ',';
+        if (quote) out += '"';
+        const std::size_t start = out.size();
+        psychro::AppendFixed(out, v, decimals);
+        if (const std::size_t point = out.find('.', start); point != std::string::npos)
+            out[point] = ',';
+        if (quote) out += '"';
+    }
+}
 
 // Which of the record's fields are written in the input's columns. Fields
 // beyond the header's width are dropped when all are empty (a trailing
@@ -180,22 +208,7 @@ void WriteCsvRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord&
         field(f);
     }
     for (std::uint32_t f = c.fields; f < ctx.layout.width; ++f) out += ctx.outDelimiter;
-    for (const int i : ctx.results) {
-        out += ctx.outDelimiter;
-        if (c.bad) continue;
-        if (!ctx.decimalComma) {
-            psychro::AppendFixed(out, c.values[i], psychro::kResultFields[i].decimals);
-            continue;
-        }
-        // A comma result is quoted where the comma is the delimiter.
-        const bool quote = ctx.outDelimiter == ',';
-        if (quote) out += '"';
-        const std::size_t start = out.size();
-        psychro::AppendFixed(out, c.values[i], psychro::kResultFields[i].decimals);
-        if (const std::size_t point = out.find('.', start); point != std::string::npos)
-            out[point] = ',';
-        if (quote) out += '"';
-    }
+    AppendResults(ctx, c, out);
     if (ctx.options->flags) {
         out += ctx.outDelimiter;
         if (!c.bad) AppendAirFlags(out, c.in, c.results, c.complete);
@@ -226,8 +239,8 @@ constexpr std::size_t kFastResultBytes = 20;
 
 bool RowsCanBeFast(const FileContext& ctx) {
     const BatchOptions& o = *ctx.options;
-    return o.format == BatchFormat::Csv && !o.flags && ctx.inDelimiter == ctx.outDelimiter &&
-           ctx.lineEnd.size() <= 2;
+    return o.format == BatchFormat::Csv && !o.flags && !HasResultExtensions(o) &&
+           ctx.inDelimiter == ctx.outDelimiter && ctx.lineEnd.size() <= 2;
 }
 
 bool WriteRowFast(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec,
@@ -301,20 +314,8 @@ bool WriteRowFast(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
     return true;
 }
 
-// The quoted JSON keys of the results, the same for every file.
-const std::string* ResultKeys() {
-    static const auto keys = [] {
-        std::array<std::string, psychro::kResultCount> k;
-        for (int i = 0; i < psychro::kResultCount; ++i)
-            k[i] = JsonString(psychro::kResultFields[i].name);
-        return k;
-    }();
-    return keys.data();
-}
-
 void WriteJsonRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec,
                   const Computed& c, std::string& out) {
-    const std::string* resultKeys = ResultKeys();
     auto member = [&](std::uint32_t f) {
         if (f < ctx.layout.jsonKeys.size()) {
             out += ctx.layout.jsonKeys[f];
@@ -329,18 +330,17 @@ void WriteJsonRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
         if (f) out += ',';
         member(f);
     }
-    bool firstKey = c.fields == 0;
-    for (const int i : ctx.results) {
-        if (!firstKey) out += ',';
-        firstKey = false;
-        out += resultKeys[i];
+    for (std::size_t k = 0; k < ctx.results.size(); ++k) {
+        if (k || c.fields) out += ',';
+        const int i = ctx.results[k];
+        out += ctx.resultKeys[k];
         out += ':';
-        const double v = c.values[i];
+        const double v = c.columns ? c.extended.values[i] : c.values[i];
         // JSON has no NaN or infinity; those and bad rows are null.
         if (c.bad || !std::isfinite(v)) {
             out += "null";
         } else {
-            psychro::AppendFixed(out, v, psychro::kResultFields[i].decimals);
+            psychro::AppendFixed(out, v, ctx.columns[static_cast<std::size_t>(i)].decimals);
         }
     }
     if (ctx.options->flags) {
@@ -370,6 +370,7 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
     std::string& out = result.out;
     out.reserve(batch.data.size() * 2 + (batch.Size() - first) * 140);
     const bool fast = RowsCanBeFast(ctx);
+    const bool extended = HasResultExtensions(o);
     for (std::size_t r = first; r < batch.Size(); ++r) {
         const CsvRecord& rec = batch.records[r];
         ++result.rows;
@@ -378,12 +379,24 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
         CheckWidth(ctx, batch, rec, c, result);
         bool missing = false;
         c.bad = ReadReadings(ctx, batch, rec, c.bad, c.in, c.complete, missing, result);
+        if (extended) c.columns = &ctx.columns;
         if (c.bad) {
             ++result.bad;
         } else if (missing) {
             // Written like a bad row, without results, but not an error.
             ++result.missing;
             c.bad = true;
+        } else if (extended) {
+            c.extended = ComputeExtended(o, c.in);
+            if (c.extended.error != psychro::InverseError::None) {
+                result.messages.push_back(Where(ctx, rec.line) + "no such reading: " +
+                                          std::string(psychro::InverseErrorText(c.extended.error)));
+                c.bad = true;
+                ++result.bad;
+            } else {
+                c.in = c.extended.inputs;
+                c.results = c.extended.results;
+            }
         } else {
             c.results = psychro::ComputePsychroResults(c.in);
             c.values = psychro::ResultValuesInFieldOrder(c.results, o.unit);
@@ -398,11 +411,25 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
     }
 }
 
-std::vector<int> ResultColumns(const BatchOptions& options) {
-    if (!options.resultColumns.empty()) return options.resultColumns;
-    std::vector<int> all(psychro::kResultCount);
-    for (int i = 0; i < psychro::kResultCount; ++i) all[static_cast<std::size_t>(i)] = i;
-    return all;
+void ChooseResults(FileContext& ctx) {
+    const BatchOptions& o = *ctx.options;
+    ctx.columns = ResultColumns(o);
+    ctx.results.clear();
+    if (o.resultColumns.empty()) {
+        for (std::size_t i = 0; i < ctx.columns.size(); ++i)
+            ctx.results.push_back(static_cast<int>(i));
+    } else {
+        // The names were checked against the same columns when the options
+        // were read; one that is not there is left out.
+        for (const std::string& name : o.resultColumns) {
+            for (std::size_t i = 0; i < ctx.columns.size(); ++i) {
+                if (ctx.columns[i].name == name) ctx.results.push_back(static_cast<int>(i));
+            }
+        }
+    }
+    ctx.resultKeys.clear();
+    for (const int i : ctx.results)
+        ctx.resultKeys.push_back(JsonString(ctx.columns[static_cast<std::size_t>(i)].name));
 }
 
 std::string HeaderLine(const FileContext& ctx) {
@@ -416,17 +443,12 @@ std::string HeaderLine(const FileContext& ctx) {
     for (const int i : ctx.results) {
         if (!first) out += ctx.outDelimiter;
         first = false;
-        const psychro::ResultFieldInfo& field = psychro::kResultFields[i];
-        if (!ctx.options->headerUnits) {
-            out += field.name;
-            continue;
+        const ResultColumn& column = ctx.columns[static_cast<std::size_t>(i)];
+        if (!ctx.options->headerUnits || column.unit.empty()) {
+            out += column.name;
+        } else {
+            AppendCsvField(out, column.name + " [" + column.unit + "]", ctx.outDelimiter);
         }
-        std::string name(field.name);
-        name += " [";
-        name +=
-            field.fieldId == 113 ? psychro::TemperatureUnitSymbol(ctx.options->unit) : field.unit;
-        name += ']';
-        AppendCsvField(out, name, ctx.outDelimiter);
     }
     if (ctx.options->flags) {
         out += ctx.outDelimiter;

@@ -11,6 +11,7 @@
 #include "cli/batch_options.h"
 #include "cli/column_choice.h"
 #include "cli/csv_reader.h"
+#include "cli/result_columns.h"
 
 namespace hygrovant::cli {
 
@@ -23,13 +24,17 @@ struct FileContext {
     std::string lineEnd = "\n";
     LineEnd firstLineEnd = LineEnd::None;  // of the file, for the mixed line-end warning
     FileLayout layout;
-    // The results written, as indexes into psychro::kResultFields.
+    // Every result column the options give, and the ones written (indexes
+    // into `columns`, in output order) with their quoted JSON keys.
+    std::vector<ResultColumn> columns;
     std::vector<int> results;
+    std::vector<std::string> resultKeys;
     bool decimalComma = false;  // results in CSV with a decimal comma
 };
 
-// The results a run writes: the chosen ones, or all eleven.
-std::vector<int> ResultColumns(const BatchOptions& options);
+// Sets the result columns of `ctx` from its options: all of them, or those
+// named by --columns.
+void ChooseResults(FileContext& ctx);
 
 // The output of one batch and what it found.
 struct ChunkResult {

@@ -55,6 +55,14 @@ std::string Results(const std::string& dry, const std::string& wet, const std::s
     return row;
 }
 
+// The names of --columns for result fields by index.
+std::vector<std::string> Names(const std::vector<int>& fields) {
+    std::vector<std::string> names;
+    for (const int i : fields)
+        names.emplace_back(psychro::kResultFields[static_cast<std::size_t>(i)].name);
+    return names;
+}
+
 std::string ResultHeader(char delimiter) {
     std::string header;
     for (const auto& f : psychro::kResultFields) header += delimiter + std::string(f.name);
@@ -110,7 +118,7 @@ const OutputCase kOutputCases[] = {
      [](BatchOptions& o) {
          o.skipLines = 1;
          o.format = BatchFormat::Json;
-         o.resultColumns = {10};
+         o.resultColumns = Names({10});
      },
      "device\nT,Tw,p\n30,20,1013.25\n",
      "{\"T\":\"30\",\"Tw\":\"20\",\"p\":\"1013.25\",\"dewPoint\":14.76679}\n"},
@@ -132,7 +140,7 @@ const OutputCase kOutputCases[] = {
     {"MissingRowsKeepTheChosenResultColumns",
      [](BatchOptions& o) {
          o.missing = {"---"};
-         o.resultColumns = kHumidityAndDewPoint;
+         o.resultColumns = Names(kHumidityAndDewPoint);
      },
      "30,---,1013\n30,20,1013\n",
      "30,---,1013,,\n30,20,1013" + Results("30", "20", "1013", ',', false, false, {6, 10}) + "\n"},
@@ -140,7 +148,7 @@ const OutputCase kOutputCases[] = {
      [](BatchOptions& o) {
          o.missing = {"NA"};
          o.format = BatchFormat::Json;
-         o.resultColumns = {6};
+         o.resultColumns = Names({6});
      },
      "NA,20,1013\n",
      "{\"column1\":\"NA\",\"column2\":\"20\",\"column3\":\"1013\",\"relativeHumidity\":null}\n"},
@@ -158,7 +166,7 @@ const OutputCase kOutputCases[] = {
     {"CommaWithCommaDelimiterIsQuoted",
      [](BatchOptions& o) {
          o.decimal = DecimalMark::Comma;
-         o.resultColumns = kHumidityAndDewPoint;
+         o.resultColumns = Names(kHumidityAndDewPoint);
      },
      "30,20,1013\n", "30,20,1013" + Results("30", "20", "1013", ',', true, true, {6, 10}) + "\n"},
     {"PointForcedForADecimalCommaFile", [](BatchOptions& o) { o.decimal = DecimalMark::Point; },
@@ -169,7 +177,7 @@ const OutputCase kOutputCases[] = {
      [](BatchOptions& o) {
          o.decimal = DecimalMark::Comma;
          o.unit = TemperatureUnit::Kelvin;
-         o.resultColumns = {9, 10};
+         o.resultColumns = Names({9, 10});
      },
      "100;60;1013\n",
      "100;60;1013" +
@@ -178,14 +186,14 @@ const OutputCase kOutputCases[] = {
      [](BatchOptions& o) {
          o.decimal = DecimalMark::Comma;
          o.format = BatchFormat::Json;
-         o.resultColumns = {10, 6};
+         o.resultColumns = Names({10, 6});
      },
      "T;Tw;p\n30;20;1013.25\n",
      "{\"T\":\"30\",\"Tw\":\"20\",\"p\":\"1013.25\",\"dewPoint\":14.76679,"
      "\"relativeHumidity\":38.99214}\n"},
     {"ColumnsInTheGivenOrder",
      [](BatchOptions& o) {
-         o.resultColumns = {10, 0, 6};
+         o.resultColumns = Names({10, 0, 6});
      },
      "T,Tw,p\n30,20,1013\n",
      "T,Tw,p,dewPoint,dryResistance,relativeHumidity\n30,20,1013" +
@@ -206,7 +214,7 @@ const OutputCase kOutputCases[] = {
      [](BatchOptions& o) {
          o.headerUnits = true;
          o.unit = TemperatureUnit::Kelvin;
-         o.resultColumns = kHumidityAndDewPoint;
+         o.resultColumns = Names(kHumidityAndDewPoint);
          o.flags = true;
      },
      "T,Tw,p\n303.15,293.15,1013\n",

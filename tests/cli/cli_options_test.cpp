@@ -60,8 +60,9 @@ std::string Describe(const CliOptions& o) {
         s << "decimal=" << marks[static_cast<int>(o.batch.decimal)] << ' ';
     if (!o.batch.resultColumns.empty()) {
         s << "columns=";
-        for (const int c : o.batch.resultColumns)
-            s << c << (c == o.batch.resultColumns.back() ? ' ' : ',');
+        for (std::size_t i = 0; i < o.batch.resultColumns.size(); ++i)
+            s << (i ? "," : "") << o.batch.resultColumns[i];
+        s << ' ';
     }
     if (o.batch.headerUnits) s << "header-units ";
     if (o.threads) s << "threads=" << *o.threads << ' ';
@@ -137,7 +138,8 @@ const ParseCase kParseCases[] = {
      "dry=2 skip-lines=3 missing='-999,9' missing='' missing='NA' (batch by --skip-lines) []"},
     {"SpreadsheetOptions",
      {"--decimal=COMMA", "--columns", "dewPoint,relativeHumidity,dryResistance", "--header-u", "x"},
-     "decimal=comma columns=10,6,0 header-units (batch by --decimal) [x]"},
+     "decimal=comma columns=dewPoint,relativeHumidity,dryResistance header-units (batch by "
+     "--decimal) [x]"},
     {"DecimalBackToAuto",
      {"--decimal", "point", "--decimal=auto", "x"},
      "(batch by --decimal) [x]"},
@@ -169,7 +171,7 @@ TEST_P(CommandLineErrors, SayWhatIsWrongInOneLine) {
 
 const ErrorCase kErrorCases[] = {
     {"LongWithoutValue", {"--unit"}, "option '--unit' needs a value"},
-    {"PrefixWithoutValueNamesTheOption", {"--un"}, "option '--unit' needs a value"},
+    {"PrefixWithoutValueNamesTheOption", {"--uni"}, "option '--unit' needs a value"},
     {"ShortWithoutValue", {"-j"}, "option '-j' needs a value"},
     {"FlagWithValue", {"--lenient=yes"}, "option '--lenient' takes no value"},
     {"UnknownLong", {"--colour"}, "unknown option '--colour'"},
