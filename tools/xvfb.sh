@@ -3,8 +3,9 @@
 # start_xvfb LOGFILE [PREFIX...]: starts Xvfb and lets it choose a free display
 # number itself (-displayfd), so that a number taken by anybody, through a lock
 # file, a socket file or an abstract socket, is never tried. PREFIX is a command
-# that runs Xvfb and replaces itself with it (for example `chroot ROOT`), so
-# that the noted process id is that of the server. Waits up to ten seconds for
+# that runs Xvfb and either replaces itself with it (`chroot ROOT`) or takes it
+# down when it ends (`unshare --fork --kill-child ...`), so that ending the
+# noted process ends the server. Waits up to ten seconds for
 # the server to report its display. Sets `display` (the number, without the
 # colon) and `xvfb_pid`; returns 1 when the server did not come up, with
 # `xvfb_pid` still set when a process is left to end.

@@ -71,9 +71,9 @@ fail() {
 # in a process-id namespace of its own with a /proc of its own.
 in_root() {
   unshare --pid --fork --mount-proc="$root/proc" \
-    chroot "$root" env -i HOME=/root PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin \
-    LANG=C.UTF-8 HYGROVANT_JOBS="$jobs" TERM=dumb \
-    bash -c 'cd /root/hygrovant && exec "$@"' in_root "$@"
+    chroot "$root" env -i -C /root/hygrovant HOME=/root \
+    PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin LANG=C.UTF-8 HYGROVANT_JOBS="$jobs" \
+    TERM=dumb "$@"
 }
 
 step "debootstrap bookworm"
