@@ -1,51 +1,217 @@
 #!/usr/bin/env bash
-# Throughput and peak memory of the batch form of hygrovant-calc over a
-# generated three-column file (dry, wet, pressure with decimal points).
-# Reports the median rows/s over several runs and the largest peak RSS, for
-# one thread and for several.
-# Usage: bench/batch_throughput.sh [HYGROVANT_CALC] [ROWS] [RUNS] [THREADS]
+# Throughput, scaling and peak memory of the batch form of hygrovant-calc,
+# and a check that its output bytes are unchanged.
+#
+# Two generated files of readings as loggers write them: a ',' file with
+# decimal points (dry, wet, pressure) and a ';' file with decimal commas and a
+# timestamp in front. Timed runs: one thread on each file, 8 threads on each,
+# and every processor of the machine on the ',' file. Each figure is the
+# median rows/s over RUNS runs, with the peak resident memory of all of them
+# (from /usr/bin/time -v). The runs of different settings are interleaved, so
+# that a change in the machine's load spreads over all of them.
+#
+# The output of each file, and of the ',' file with --format json and with
+# --flags, is compared by SHA-256 with the sums recorded in
+# bench/batch_checksums.txt for the same row count (the exit status is 1 when
+# one differs), and the output of every thread count must be the same bytes.
+#
+# With --reference OTHER_CALC every timed run is also made with another build
+# (for instance one of an earlier commit), interleaved with this one; the
+# report then gives both medians and their ratio, and the other build's
+# output must be the same bytes.
+#
+# Usage: bench/batch_throughput.sh [--reference OTHER_CALC] [--record]
+#                                  [BUILD_DIR|HYGROVANT_CALC] [ROWS] [RUNS]
+#   BUILD_DIR        a build folder holding cli/hygrovant-calc (default: build,
+#                    then build-rel, build-batch under the source folder)
+#   ROWS             rows per file (default 10000000)
+#   RUNS             timed runs of each setting (default 5)
+#   --record         write the sums of this build into bench/batch_checksums.txt
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-calc="${1:-$root/build-batch/cli/hygrovant-calc}"
+reference=""
+record=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --reference) reference="$2"; shift 2 ;;
+    --record) record=1; shift ;;
+    --) shift; break ;;
+    -*) echo "usage: $0 [--reference OTHER_CALC] [--record] [BUILD_DIR|HYGROVANT_CALC] [ROWS] [RUNS]" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+
+find_calc() {
+  local where="$1"
+  if [ -f "$where" ] && [ -x "$where" ]; then
+    echo "$where"
+  elif [ -x "$where/cli/hygrovant-calc" ]; then
+    echo "$where/cli/hygrovant-calc"
+  else
+    return 1
+  fi
+}
+
+if [ $# -gt 0 ]; then
+  calc="$(find_calc "$1")" || { echo "$0: no hygrovant-calc in '$1'" >&2; exit 2; }
+else
+  calc=""
+  for dir in build build-rel build-batch; do
+    calc="$(find_calc "$root/$dir")" && break
+  done
+  [ -n "$calc" ] || { echo "$0: no build found; give the build folder" >&2; exit 2; }
+fi
+if [ -n "$reference" ]; then
+  reference="$(find_calc "$reference")" || { echo "$0: no hygrovant-calc for --reference" >&2; exit 2; }
+fi
 rows="${2:-10000000}"
 runs="${3:-5}"
-threads="${4:-8}"
+cores="$(nproc)"
+[ -x /usr/bin/time ] || { echo "$0: needs /usr/bin/time (Debian package 'time')" >&2; exit 2; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-input="$work/readings.csv"
 
-# Readings as a logger writes them: T between -10 and 40 degC, T' up to 8 K
-# below, pressure 950..1050 hPa.
-awk -v n="$rows" 'BEGIN {
-    srand(1);
-    for (i = 0; i < n; i++) {
-        t = -10 + 50 * rand(); w = t - 8 * rand(); p = 950 + 100 * rand();
-        printf "%.2f,%.2f,%.1f\n", t, w, p;
+# The readings come from a Park-Miller generator in integer steps (exact in
+# any awk), so that every machine and awk writes the same files: T between
+# -10 and 40 degC, T' up to 8 K below, pressure 950..1050 hPa, one reading a
+# second.
+generate() {
+  local delimiter="$1" comma="$2" stamp="$3"
+  awk -v n="$rows" -v d="$delimiter" -v c="$comma" -v stamp="$stamp" '
+    function next_int(m) { seed = (seed * 16807) % 2147483647; return seed % m }
+    function hundredths(v,   s, a) {
+      s = v < 0 ? "-" : ""; a = v < 0 ? -v : v
+      return sprintf("%s%d%s%02d", s, int(a / 100), c, a % 100)
     }
-}' > "$input"
-echo "input: $rows rows, $(stat -c %s "$input") bytes"
+    BEGIN {
+      seed = 1
+      for (i = 0; i < n; i++) {
+        t = next_int(5000) - 1000; w = t - next_int(800); p = 9500 + next_int(1000)
+        line = hundredths(t) d hundredths(w) d sprintf("%d%s%d", int(p / 10), c, p % 10)
+        if (stamp) {
+          s = 1798000000 + i
+          line = sprintf("2026-12-%02d %02d:%02d:%02d", 1 + int(s / 86400) % 28,
+                         int(s / 3600) % 24, int(s / 60) % 60, s % 60) d line
+        }
+        print line
+      }
+    }'
+}
+generate , . 0 > "$work/comma.csv"
+generate ';' , 1 > "$work/semicolon.csv"
+echo "inputs: $rows rows; ',' file $(stat -c %s "$work/comma.csv") bytes, ';' file $(stat -c %s "$work/semicolon.csv") bytes"
+echo "machine: $cores processors, load average at start $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "build: $calc"
+[ -n "$reference" ] && echo "reference: $reference"
 
-measure() {
-    local label="$1"
-    shift
-    local rates=() peak=0
-    for ((r = 0; r < runs; r++)); do
-        /usr/bin/time -v -o "$work/time.txt" "$calc" "$@" "$input" > "$work/out.csv"
-        local wall rss seconds
-        wall="$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time.txt")"
-        rss="$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")"
-        seconds="$(echo "$wall" | awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }')"
-        rates+=("$(awk -v n="$rows" -v s="$seconds" 'BEGIN { printf "%.0f", n / s }')")
-        ((rss > peak)) && peak="$rss"
-    done
-    local out_rows
-    out_rows="$(wc -l < "$work/out.csv")"
-    local median
-    median="$(printf '%s\n' "${rates[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')"
-    echo "$label: median $median rows/s over $runs runs (all: ${rates[*]}), peak RSS $peak kB, $out_rows rows out"
+# Settings: name, input, options.
+names=() inputs=() options=()
+add_setting() { names+=("$1"); inputs+=("$2"); shift 2; options+=("$*"); }
+add_setting "',' 1 thread" comma --threads 1
+add_setting "';' 1 thread" semicolon --threads 1 --dry 2 --wet 3 --pressure 4
+add_setting "',' 8 threads" comma --threads 8
+add_setting "';' 8 threads" semicolon --threads 8 --dry 2 --wet 3 --pressure 4
+add_setting "',' $cores threads" comma --threads "$cores"
+
+# One timed run: appends "seconds rss_kB" to the file named by $3.
+run_once() {
+  local bin="$1" index="$2" log="$3"
+  local -a opts
+  read -r -a opts <<< "${options[$index]}"
+  local start end
+  start="$(date +%s%N)"
+  /usr/bin/time -v -o "$work/time.txt" "$bin" "${opts[@]}" "$work/${inputs[$index]}.csv" \
+    > "$work/out.$index" || { echo "$0: $bin failed on ${names[$index]}" >&2; exit 2; }
+  end="$(date +%s%N)"
+  local rss
+  rss="$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")"
+  echo "$(( end - start )) $rss" >> "$log"
 }
 
-measure "1 thread" --threads 1
-measure "$threads threads" --threads "$threads"
+median_rate() {
+  awk -v n="$rows" '{ print n / ($1 / 1e9) }' "$1" | sort -g |
+    awk '{ a[NR] = $1 } END { printf "%.0f", NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'
+}
+peak_rss() { awk 'BEGIN { m = 0 } $2 > m { m = $2 } END { printf "%.1f", m / 1024 }' "$1"; }
+
+status=0
+declare -A sums
+for ((r = 0; r < runs; r++)); do
+  for i in "${!names[@]}"; do
+    run_once "$calc" "$i" "$work/new.$i"
+    if [ $r -eq 0 ]; then
+      sums["${inputs[$i]}:$i"]="$(sha256sum < "$work/out.$i" | cut -d' ' -f1)"
+    fi
+    if [ -n "$reference" ]; then
+      [ $r -eq 0 ] && mv "$work/out.$i" "$work/keep.$i"
+      run_once "$reference" "$i" "$work/ref.$i"
+      if [ $r -eq 0 ] && ! cmp -s "$work/keep.$i" "$work/out.$i"; then
+        echo "OUTPUT DIFFERS from the reference build: ${names[$i]}"
+        status=1
+      fi
+      rm -f "$work/keep.$i"
+    fi
+  done
+done
+rm -f "$work"/out.*
+
+echo
+echo "rows/s, median of $runs interleaved runs; peak RSS over all of them"
+one_thread=""
+for i in "${!names[@]}"; do
+  rate="$(median_rate "$work/new.$i")"
+  line="$(printf '%-20s %10s rows/s  %7s MiB' "${names[$i]}" "$rate" "$(peak_rss "$work/new.$i")")"
+  if [ -n "$reference" ]; then
+    ref_rate="$(median_rate "$work/ref.$i")"
+    line+="$(printf '   reference %10s rows/s  %7s MiB   speed-up %s' "$ref_rate" \
+      "$(peak_rss "$work/ref.$i")" "$(awk -v a="$rate" -v b="$ref_rate" 'BEGIN { printf "%.2fx", a / b }')")"
+  fi
+  echo "$line"
+  case "${names[$i]}" in
+    "',' 1 thread") one_thread="$rate" ;;
+    "',' 8 threads") echo "    8 threads / 1 thread: $(awk -v a="$rate" -v b="$one_thread" 'BEGIN { printf "%.2f", a / b }')" ;;
+    "',' $cores threads")
+      echo "    $cores threads / 1 thread: $(awk -v a="$rate" -v b="$one_thread" 'BEGIN { printf "%.2f", a / b }')" \
+        "($(awk -v a="$rate" -v b="$one_thread" -v c="$cores" 'BEGIN { printf "%.2f", a / b / c }') x cores)" ;;
+  esac
+done
+echo "load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# Output bytes: every thread count gives the same, and the sums match the
+# recorded ones.
+[ "${sums["comma:0"]}" = "${sums["comma:2"]}" ] && [ "${sums["comma:0"]}" = "${sums["comma:4"]}" ] ||
+  { echo "OUTPUT DIFFERS between thread counts on the ',' file"; status=1; }
+[ "${sums["semicolon:1"]}" = "${sums["semicolon:3"]}" ] ||
+  { echo "OUTPUT DIFFERS between thread counts on the ';' file"; status=1; }
+json="$("$calc" --format json "$work/comma.csv" | sha256sum | cut -d' ' -f1)"
+flags="$("$calc" --flags "$work/comma.csv" | sha256sum | cut -d' ' -f1)"
+checked=(
+  "comma $rows ${sums["comma:0"]}"
+  "semicolon $rows ${sums["semicolon:1"]}"
+  "json $rows $json"
+  "flags $rows $flags"
+)
+recorded="$root/bench/batch_checksums.txt"
+if [ "$record" -eq 1 ]; then
+  {
+    grep -v "^[a-z]* $rows " "$recorded" 2>/dev/null || true
+    printf '%s\n' "${checked[@]}"
+  } | sort -k2,2n -k1,1 > "$work/sums" && mv "$work/sums" "$recorded"
+  echo "recorded the output sums for $rows rows in $recorded"
+fi
+echo
+for entry in "${checked[@]}"; do
+  read -r what count sum <<< "$entry"
+  expected="$(awk -v w="$what" -v n="$count" '$1 == w && $2 == n { print $3 }' "$recorded" 2>/dev/null)"
+  if [ -z "$expected" ]; then
+    echo "output $what: sha256 $sum (no recorded sum for $count rows)"
+  elif [ "$expected" = "$sum" ]; then
+    echo "output $what: sha256 $sum, same as recorded"
+  else
+    echo "OUTPUT $what DIFFERS: sha256 $sum, recorded $expected"
+    status=1
+  fi
+done
+exit "$status"

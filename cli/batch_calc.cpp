@@ -9,6 +9,7 @@
 #include "cli/csv_reader.h"
 #include "cli/progress.h"
 #include "cli/row_writer.h"
+#include "cli/text_escape.h"
 
 namespace hygrovant::cli {
 
@@ -68,10 +69,12 @@ private:
         for (const std::string& m : chunk.messages) m_reporter.Message(m);
         m_summary.rows += chunk.rows;
         m_summary.badRows += chunk.bad;
+        m_summary.wideRows += chunk.wide;
+        m_summary.trimmedRows += chunk.trimmed;
         return Write(chunk.out);
     }
     std::unique_ptr<Job> NextJob(CsvReader& reader);
-    bool StartOutput(FileContext& ctx, LineEnd firstLineEnd);
+    bool StartOutput(FileContext& ctx, const CsvReader& reader);
     bool RunHere(CsvReader& reader, const FileContext& ctx, std::unique_ptr<Job> job,
                  std::size_t first);
     bool RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext> ctx,
@@ -83,6 +86,8 @@ private:
     BatchSummary& m_summary;
     const unsigned m_threads;
     bool m_outputStarted = false;  // the first input decided delimiter and header
+    bool m_firstHasHeader = false;
+    std::vector<std::string> m_firstNames;  // the first input's header
     char m_outDelimiter = ',';
     std::string m_lineEnd = "\n";
     std::uint64_t m_bytesBefore = 0;  // bytes of the inputs before this one
@@ -97,21 +102,29 @@ std::unique_ptr<Job> BatchRun::NextJob(CsvReader& reader) {
     return job;
 }
 
-// The first input decides the output's delimiter and line end and writes
-// the header line; later inputs are written the same way.
-bool BatchRun::StartOutput(FileContext& ctx, LineEnd firstLineEnd) {
-    if (!m_outputStarted) {
+// The first input decides the output's delimiter, line end and byte-order
+// mark and writes the header line; later inputs are written the same way,
+// and only under the same header.
+bool BatchRun::StartOutput(FileContext& ctx, const CsvReader& reader) {
+    const bool first = !m_outputStarted;
+    if (first) {
         m_outputStarted = true;
         m_outDelimiter = ctx.inDelimiter;
-        m_lineEnd = LineEndText(firstLineEnd);
-        ctx.outDelimiter = m_outDelimiter;
-        ctx.lineEnd = m_lineEnd;
-        if (ctx.layout.hasHeader && m_options.format == BatchFormat::Csv && !Write(HeaderLine(ctx)))
-            return false;
+        m_lineEnd = LineEndText(reader.FirstLineEnd());
+        m_firstHasHeader = ctx.layout.hasHeader;
+        m_firstNames = ctx.layout.names;
+    } else if (m_firstHasHeader && ctx.layout.hasHeader && ctx.layout.names != m_firstNames) {
+        return Fail(ctx.name + ": its header (" + ShownNames(ctx.layout.names) +
+                    ") differs from the first file's (" + ShownNames(m_firstNames) +
+                    "); its rows would stand under the wrong names, so none is written");
     }
     ctx.outDelimiter = m_outDelimiter;
     ctx.lineEnd = m_lineEnd;
-    return true;
+    if (!first || m_options.format != BatchFormat::Csv) return true;
+    // Spreadsheets take a file for UTF-8 only when it starts with the mark,
+    // so a mark read is a mark written.
+    if (reader.Bom() == ByteOrderMark::Utf8 && !Write("\xEF\xBB\xBF")) return false;
+    return !ctx.layout.hasHeader || Write(HeaderLine(ctx));
 }
 
 bool BatchRun::RunFile(const BatchInput& input) {
@@ -125,6 +138,8 @@ bool BatchRun::RunFile(const BatchInput& input) {
     ctx->inDelimiter =
         m_options.delimiter ? m_options.delimiter : DetectDelimiter(reader.PeekFirstLine());
     reader.SetDelimiter(ctx->inDelimiter);
+    if (reader.Bom() == ByteOrderMark::Utf16)
+        return Fail(input.name + ": UTF-16 is not supported; save the file as UTF-8");
 
     std::unique_ptr<Job> firstJob = NextJob(reader);
     if (!firstJob) {
@@ -132,9 +147,10 @@ bool BatchRun::RunFile(const BatchInput& input) {
         return !reader.Failed() || Fail("cannot read " + input.name + ": " + reader.ErrorText());
     }
     PreparedFile prepared = PrepareFile(m_options, input.name, firstJob->batch);
-    if (!prepared.error.empty()) return Fail(std::move(prepared.error), true);
+    if (!prepared.error.empty()) return Fail(std::move(prepared.error), prepared.usageError);
+    for (const std::string& warning : prepared.warnings) m_reporter.Message(warning);
     ctx->layout = std::move(prepared.layout);
-    if (!StartOutput(*ctx, reader.FirstLineEnd())) return false;
+    if (!StartOutput(*ctx, reader)) return false;
     // The first record of a file is known before any worker starts, so
     // every worker sees the same first line end.
     ctx->firstLineEnd = reader.FirstLineEnd();
@@ -173,6 +189,7 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
     };
     bool ok = true;
     while (job) {
+        const bool paused = job->batch.paused;
         pending.push_back(std::async(
             std::launch::async,
             [ctx, first](std::unique_ptr<Job> j) {
@@ -180,7 +197,10 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
                 return j;
             },
             std::move(job)));
-        while (ok && pending.size() >= m_threads) ok = finishOldest();
+        // A paused input has delivered all there is for now: write it out
+        // before waiting for more.
+        while (ok && (pending.size() >= m_threads || (paused && !pending.empty())))
+            ok = finishOldest();
         if (!ok) break;
         first = 0;
         job = NextJob(reader);
@@ -211,6 +231,15 @@ BatchSummary ProcessBatch(const std::vector<BatchInput>& inputs, const BatchOpti
     if (summary.badRows > 0) {
         diagnostics << "hygrovant-calc: " << summary.badRows << " of " << summary.rows
                     << " row(s) had fields that are not numbers or were malformed\n";
+    }
+    if (summary.wideRows > 0) {
+        diagnostics << "hygrovant-calc: " << summary.wideRows << " of " << summary.rows
+                    << " row(s) had more fields than the header; those are written after the "
+                       "results\n";
+    }
+    if (summary.trimmedRows > 0) {
+        diagnostics << "hygrovant-calc: " << summary.trimmedRows << " of " << summary.rows
+                    << " row(s) ended in empty fields beyond the header; those were dropped\n";
     }
     return summary;
 }

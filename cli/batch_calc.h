@@ -28,18 +28,23 @@ struct BatchInput {
 };
 
 struct BatchSummary {
-    std::uint64_t rows = 0;     // data rows read and written
-    std::uint64_t badRows = 0;  // rows written with empty results
-    bool failed = false;        // the run stopped: the output is incomplete
-    bool usageError = false;    // ... because of the options (e.g. an unknown column)
+    std::uint64_t rows = 0;         // data rows read and written
+    std::uint64_t badRows = 0;      // rows written with empty results
+    std::uint64_t wideRows = 0;     // rows with fields beyond the header, written after the results
+    std::uint64_t trimmedRows = 0;  // rows whose empty fields beyond the header were dropped
+    bool failed = false;            // the run stopped: the output is incomplete
+    bool usageError = false;        // ... because of the options (e.g. an unknown column)
     std::string error;
-    // 0 all rows computed, 1 some rows bad, 2 wrong usage or an incomplete run.
-    int ExitStatus() const { return failed ? 2 : badRows ? 1 : 0; }
+    // 0 all rows computed as they stand, 1 some rows bad or wider than the
+    // header, 2 wrong usage or an incomplete run.
+    int ExitStatus() const { return failed ? 2 : badRows || wideRows ? 1 : 0; }
 };
 
-// Runs the inputs in turn into one output. The output's header line and
-// delimiter are those of the first input; header lines of later inputs are
-// not repeated.
+// Runs the inputs in turn into one output. The output's header line,
+// delimiter, line end and UTF-8 byte-order mark are those of the first
+// input; header lines of later inputs are not repeated, and a later input
+// whose header differs from the first one's stops the run before any of its
+// rows is written.
 BatchSummary ProcessBatch(const std::vector<BatchInput>& inputs, const BatchOptions& options,
                           OutputSink& output, std::ostream& diagnostics);
 

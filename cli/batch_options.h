@@ -39,6 +39,9 @@ struct BatchOptions {
 // 3 MB with its output), so the count is capped to keep memory bounded.
 inline constexpr unsigned kMaxThreads = 64;
 
+// The longest record a run may be asked to read whole (--max-row-bytes).
+inline constexpr std::size_t kMaxRecordBytesLimit = std::size_t{1} << 29;
+
 // Names of the output columns added after the input's own.
 inline constexpr std::string_view kFlagsColumn = "flags";
 

@@ -19,6 +19,9 @@ public:
     virtual std::size_t Read(char* buffer, std::size_t size) = 0;
     virtual bool Failed() const = 0;
     virtual std::string ErrorText() const = 0;
+    // The next Read would wait for bytes to arrive (a pipe or terminal
+    // whose writer has not written more yet).
+    virtual bool WouldWait() const { return false; }
 };
 
 // Where the output goes. Write returns false on failure.

@@ -74,16 +74,21 @@ const std::array kOptions = {
                       return {};
                   }},
     CliOptionSpec{"flags", 0, "", false,
-                  "add the names of physically impossible air: vapour-pressure-not-positive "
-                  "(0 or below), saturation-above-pressure, wet-above-dry (a column 'flags' in "
-                  "csv and json)",
+                  "add the names of the rules an impossible reading breaks, the rules the "
+                  "window marks its fields by: input-not-number (with --lenient), "
+                  "below-absolute-zero, pressure-not-positive, wet-above-dry, "
+                  "vapour-pressure-not-positive (0 or below), "
+                  "vapour-pressure-at-or-above-pressure, "
+                  "relative-humidity-above-100, result-not-finite (a column 'flags' in csv and "
+                  "json)",
                   [](CliOptions& o, const std::string&) -> std::string {
                       o.flags = true;
                       return {};
                   }},
     CliOptionSpec{"output", 'o', "FILE", false,
-                  "write to FILE, which is replaced only when the run completes (a temporary "
-                  "file in the same folder until then)",
+                  "write to FILE, which is replaced only when the run completes (it keeps its "
+                  "old contents until then); a link is followed, a device or pipe is written "
+                  "directly, '-' is standard output",
                   [](CliOptions& o, const std::string& v) -> std::string {
                       if (v.empty()) return "option '--output' needs a file name";
                       o.outputPath = v;
@@ -164,6 +169,18 @@ const std::array kOptions = {
                                  std::to_string(kMaxThreads) + ", not '" + v + "'";
                       }
                       o.threads = static_cast<unsigned>(*n);
+                      return {};
+                  }},
+    CliOptionSpec{"max-row-bytes", 0, "N", true,
+                  "read rows of up to N bytes whole, 1 to 536870912 (default 1048576); a "
+                  "longer row is reported and written cut at N bytes, without results",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      const auto n = WholeNumber(v, 1, kMaxRecordBytesLimit);
+                      if (!n) {
+                          return "--max-row-bytes needs a number from 1 to " +
+                                 std::to_string(kMaxRecordBytesLimit) + ", not '" + v + "'";
+                      }
+                      o.batch.maxRecordBytes = *n;
                       return {};
                   }},
 };
@@ -414,10 +431,14 @@ std::string UsageText() {
         "\n"
         "Rows whose chosen fields are not numbers, or that lack a chosen column, are\n"
         "written with empty results and reported on standard error with file, line and\n"
-        "column (the first 100 problems are shown, all are counted).\n"
+        "column (the first 100 problems are shown, all are counted). Fields beyond the\n"
+        "header's are dropped when all are empty, else reported and written after the\n"
+        "results. A header that is cut, opens a quote it never closes, or differs from\n"
+        "the first file's stops the run. Rows are written as they are computed, so a\n"
+        "live log piped in is seen row by row. UTF-16 input is not read.\n"
         "\n"
-        "Exit status: 0 on success, 1 when any row was bad, 2 on wrong usage or when a\n"
-        "file could not be read or written.\n";
+        "Exit status: 0 on success, 1 when any row was bad or wider than the header,\n"
+        "2 on wrong usage or when a file could not be read or written.\n";
     return out;
 }
 

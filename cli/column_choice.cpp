@@ -1,12 +1,15 @@
 #include "cli/column_choice.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "cli/text_escape.h"
 
 namespace hygrovant::cli {
 
 namespace {
+
+constexpr const char* kOptionNames[3] = {"--dry", "--wet", "--pressure"};
 
 bool AllDigits(std::string_view s) {
     return !s.empty() &&
@@ -36,8 +39,22 @@ bool HasHeader(const BatchOptions& o, const CsvBatch& first, bool byName) {
     return byName || (!anyNumber && anyText);
 }
 
+// Why a header record cannot be used; empty when it can. Its names decide
+// where every result stands, so a fault in it is not passed over.
+std::string HeaderFault(const BatchOptions& o, const CsvRecord& header) {
+    if (header.problems & kCsvUnterminatedQuote)
+        return "the header row opens a quote that is never closed, so the whole input would be "
+               "one header";
+    if (header.problems & kCsvRecordTooLong)
+        return "the header row is longer than " + std::to_string(o.maxRecordBytes) +
+               " bytes (see --max-row-bytes)";
+    if (header.problems & kCsvTextAfterQuote)
+        return "a field of the header row has text after its closing quote";
+    return {};
+}
+
 // The 0-based column that `wanted` (a 1-based number or a header name)
-// chooses; -1 with `error` set when there is none.
+// chooses; -1 with `error` set when there is none or more than one.
 int FindColumn(const std::string& wanted, const std::vector<std::string>& names,
                std::string_view fileName, std::string& error) {
     if (AllDigits(wanted)) {
@@ -48,45 +65,60 @@ int FindColumn(const std::string& wanted, const std::vector<std::string>& names,
         }
         return static_cast<int>(n - 1);
     }
-    for (std::size_t f = 0; f < names.size(); ++f) {
-        if (names[f] == wanted) return static_cast<int>(f);
+    // An exact match first, then one that ignores surrounding blanks.
+    for (const bool trimmed : {false, true}) {
+        std::vector<std::size_t> found;
+        for (std::size_t f = 0; f < names.size(); ++f) {
+            if (trimmed ? Trim(names[f]) == Trim(wanted) : names[f] == wanted) found.push_back(f);
+        }
+        if (found.size() == 1) return static_cast<int>(found[0]);
+        if (found.size() > 1) {
+            error = std::string(fileName) + ": the header has " + std::to_string(found.size()) +
+                    " columns named '" + ShownName(wanted) + "' (columns";
+            for (const std::size_t f : found) error += " " + std::to_string(f + 1);
+            error += "); choose one by number";
+            return -1;
+        }
     }
-    for (std::size_t f = 0; f < names.size(); ++f) {
-        if (Trim(names[f]) == Trim(wanted)) return static_cast<int>(f);
-    }
-    error = std::string(fileName) + ": no column named '" + wanted + "' in the header (";
-    for (std::size_t f = 0; f < names.size(); ++f) {
-        if (f) error += ", ";
-        error += names[f];
-    }
-    error += ")";
+    error = std::string(fileName) + ": no column named '" + ShownName(wanted) +
+            "' in the header (" + ShownNames(names) + ")";
     return -1;
 }
 
 // Keys of the JSON objects: header names (or columnN), made unique among
-// themselves and against the result names.
-std::vector<std::string> JsonKeys(const BatchOptions& o, const FileLayout& layout) {
-    std::vector<std::string> used;
-    auto unique = [&](std::string key) {
-        std::string candidate = key;
-        for (int n = 2; std::find(used.begin(), used.end(), candidate) != used.end(); ++n)
-            candidate = key + "_" + std::to_string(n);
-        used.push_back(candidate);
-        return candidate;
-    };
-    std::vector<std::string> inputKeys;
+// themselves and against the result names by a suffix _2, _3, ...
+void MakeJsonKeys(const BatchOptions& o, FileLayout& layout) {
+    std::unordered_set<std::string>& used = layout.usedKeys;
+    for (int i = 0; i < psychro::kResultCount; ++i) used.emplace(psychro::kResultFields[i].name);
+    if (o.flags) used.emplace(kFlagsColumn);
+    // The next suffix to try for each name, so that many equal names cost
+    // no more than distinct ones.
+    std::unordered_map<std::string, int> nextSuffix;
+    layout.jsonKeys.reserve(layout.width);
     for (std::uint32_t f = 0; f < layout.width; ++f) {
-        inputKeys.push_back(layout.hasHeader ? layout.names[f] : "column" + std::to_string(f + 1));
+        const std::string key =
+            layout.hasHeader ? layout.names[f] : "column" + std::to_string(f + 1);
+        std::string candidate = key;
+        if (used.count(candidate)) {
+            int& n = nextSuffix.try_emplace(key, 2).first->second;
+            do {
+                candidate = key + "_" + std::to_string(n++);
+            } while (used.count(candidate));
+        }
+        used.insert(candidate);
+        layout.jsonKeys.push_back(JsonString(candidate));
     }
-    for (int i = 0; i < psychro::kResultCount; ++i)
-        used.emplace_back(psychro::kResultFields[i].name);
-    if (o.flags) used.emplace_back(kFlagsColumn);
-    std::vector<std::string> keys;
-    for (const std::string& key : inputKeys) keys.push_back(JsonString(unique(key)));
-    return keys;
 }
 
 }  // namespace
+
+std::string ExtraJsonKey(const FileLayout& layout, std::uint32_t index) {
+    const std::string key = "column" + std::to_string(index + 1);
+    std::string candidate = key;
+    for (int n = 2; layout.usedKeys.count(candidate); ++n)
+        candidate = key + "_" + std::to_string(n);
+    return JsonString(candidate);
+}
 
 PreparedFile PrepareFile(const BatchOptions& o, std::string_view fileName, const CsvBatch& first) {
     PreparedFile prepared;
@@ -97,12 +129,20 @@ PreparedFile PrepareFile(const BatchOptions& o, std::string_view fileName, const
         if (!wantedColumns[k]->empty() && !AllDigits(*wantedColumns[k])) byName = true;
     }
     layout.hasHeader = HasHeader(o, first, byName);
+    prepared.usageError = true;
     if (byName && !layout.hasHeader) {
         prepared.error =
             std::string(fileName) + ": columns are chosen by name, but the input has no header";
         return prepared;
     }
     const CsvRecord& rec = first.records.front();
+    if (layout.hasHeader) {
+        if (std::string fault = HeaderFault(o, rec); !fault.empty()) {
+            prepared.usageError = false;
+            prepared.error = std::string(fileName) + ":" + std::to_string(rec.line) + ": " + fault;
+            return prepared;
+        }
+    }
     layout.width = rec.fieldCount;
     if (layout.hasHeader) {
         for (std::uint32_t f = 0; f < rec.fieldCount; ++f)
@@ -119,7 +159,20 @@ PreparedFile PrepareFile(const BatchOptions& o, std::string_view fileName, const
             if (layout.columns[k] < 0) return prepared;
         }
     }
-    layout.jsonKeys = JsonKeys(o, layout);
+    prepared.usageError = false;
+    for (int k = 0; k < 3; ++k) {
+        for (int j = k + 1; j < 3; ++j) {
+            const int column = layout.columns[k];
+            if (column < 0 || column != layout.columns[j]) continue;
+            std::string label = "column " + std::to_string(column + 1);
+            if (static_cast<std::size_t>(column) < layout.names.size())
+                label += " (" + ShownName(layout.names[static_cast<std::size_t>(column)]) + ")";
+            prepared.warnings.push_back("hygrovant-calc: " + std::string(fileName) +
+                                        ": warning: " + kOptionNames[k] + " and " +
+                                        kOptionNames[j] + " both read " + label);
+        }
+    }
+    if (o.format == BatchFormat::Json) MakeJsonKeys(o, layout);
     return prepared;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "cli/batch_options.h"
@@ -15,20 +16,29 @@ namespace hygrovant::cli {
 
 struct FileLayout {
     bool hasHeader = false;
-    int columns[3] = {0, 1, 2};         // dry, wet, pressure; -1: pressureValue
-    std::uint32_t width = 0;            // rows shorter than this are padded
-    std::vector<std::string> names;     // header fields, empty without header
-    std::vector<std::string> jsonKeys;  // quoted keys of the input columns
+    int columns[3] = {0, 1, 2};      // dry, wet, pressure; -1: pressureValue
+    std::uint32_t width = 0;         // rows shorter than this are padded
+    std::vector<std::string> names;  // header fields, empty without header
+    // JSON output only: the quoted keys of the input columns, and every key
+    // an object of this file has (unquoted), results included.
+    std::vector<std::string> jsonKeys;
+    std::unordered_set<std::string> usedKeys;
 };
 
 struct PreparedFile {
     FileLayout layout;
-    std::string error;  // a usage error (e.g. an unknown column); empty when fine
+    std::string error;        // why the file cannot be run; empty when it can
+    bool usageError = false;  // ... because of the options (e.g. an unknown column)
+    std::vector<std::string> warnings;
 };
 
 // The layout of the file named `fileName` whose first batch is `first`
 // (at least one record).
 PreparedFile PrepareFile(const BatchOptions& options, std::string_view fileName,
                          const CsvBatch& first);
+
+// The quoted JSON key of field `index` (0-based) of a row wider than the
+// layout: "columnN", made unique against the layout's keys.
+std::string ExtraJsonKey(const FileLayout& layout, std::uint32_t index);
 
 }  // namespace hygrovant::cli

@@ -9,6 +9,7 @@ void CsvBatch::Clear() {
     data.clear();
     fieldEnds.clear();
     records.clear();
+    paused = false;
 }
 
 std::string_view CsvBatch::Field(std::uint32_t index) const {
@@ -35,6 +36,7 @@ bool CsvReader::Fill() {
     }
     m_end = n;
     m_consumed += n;
+    m_shortRead = n < m_buffer.size();
     return true;
 }
 
@@ -52,19 +54,28 @@ std::string_view CsvReader::PeekFirstLine() {
                 m_buffer.resize(m_buffer.size() * 2);
             }
         }
-        const std::size_t n = m_source.Read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+        const std::size_t room = m_buffer.size() - m_end;
+        const std::size_t n = m_source.Read(m_buffer.data() + m_end, room);
         if (n == 0) {
             m_eof = true;
             return false;
         }
+        m_shortRead = n < room;
         m_end += n;
         m_consumed += n;
         return true;
     };
     while (!m_bomChecked) {
         if (m_end - m_pos >= 3 || !readMore()) {
-            if (m_end - m_pos >= 3 && std::memcmp(m_buffer.data() + m_pos, "\xEF\xBB\xBF", 3) == 0)
+            const char* start = m_buffer.data() + m_pos;
+            const std::size_t have = m_end - m_pos;
+            if (have >= 3 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0) {
                 m_pos += 3;
+                m_bom = ByteOrderMark::Utf8;
+            } else if (have >= 2 && (std::memcmp(start, "\xFF\xFE", 2) == 0 ||
+                                     std::memcmp(start, "\xFE\xFF", 2) == 0)) {
+                m_bom = ByteOrderMark::Utf16;
+            }
             m_bomChecked = true;
         }
     }
@@ -91,6 +102,7 @@ void CsvReader::StartRecord(CsvBatch& batch) {
     m_recordBytes = 0;
     m_recordCut = false;
     m_fieldQuoted = false;
+    m_quotedCr = false;
 }
 
 void CsvReader::Append(CsvBatch& batch, const char* begin, std::size_t size) {
@@ -153,6 +165,16 @@ bool CsvReader::ReadBatch(CsvBatch& batch, std::size_t maxRecords, std::size_t m
         if (m_state == State::RecordStart &&
             (batch.records.size() >= maxRecords || batch.data.size() >= maxBytes))
             break;
+        if (m_pos == m_end && m_shortRead && m_state == State::RecordStart) {
+            // Everything read so far is used up and ends with a whole
+            // record. A live input may not deliver more for a long while:
+            // hand on what is complete now rather than wait with it.
+            m_shortRead = false;
+            if (!batch.records.empty() && m_source.WouldWait()) {
+                batch.paused = true;
+                break;
+            }
+        }
         if (m_pos == m_end && !Fill()) {
             // End of input: close what is open.
             switch (m_state) {
@@ -218,16 +240,22 @@ bool CsvReader::ReadBatch(CsvBatch& batch, std::size_t maxRecords, std::size_t m
             }
             case State::Quoted: {
                 const char* q = p;
-                while (q != e && *q != '"' && *q != '\n') ++q;
+                while (q != e && *q != '"' && *q != '\n' && *q != '\r') ++q;
                 Append(batch, p, static_cast<std::size_t>(q - p));
                 m_pos += static_cast<std::size_t>(q - p);
+                if (q != p) m_quotedCr = false;
                 if (q == e) break;
                 ++m_pos;
-                if (*q == '\n') {
-                    ++m_line;
-                    Append(batch, q, 1);
-                } else {
+                if (*q == '"') {
+                    m_quotedCr = false;
                     m_state = State::QuoteInQuoted;
+                } else {
+                    // A line end inside quotes is text, but it counts as a
+                    // line as it does outside: CRLF once, a lone CR or LF
+                    // once each.
+                    if (*q == '\r' || !m_quotedCr) ++m_line;
+                    m_quotedCr = *q == '\r';
+                    Append(batch, q, 1);
                 }
                 break;
             }
@@ -240,7 +268,9 @@ bool CsvReader::ReadBatch(CsvBatch& batch, std::size_t maxRecords, std::size_t m
                 } else {
                     // The closing quote. A delimiter or line end now ends the
                     // field as after plain text; other text after the quote
-                    // is kept as it stands.
+                    // is kept as it stands, and the record is malformed.
+                    if (*p != delimiter && *p != '\n' && *p != '\r')
+                        m_current.problems |= kCsvTextAfterQuote;
                     m_state = State::Unquoted;
                 }
                 break;

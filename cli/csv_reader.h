@@ -22,7 +22,11 @@ enum CsvProblem : std::uint8_t {
     kCsvUnterminatedQuote = 1,  // the input ended inside a quoted field
     kCsvRecordTooLong = 2,      // bytes beyond the limit were dropped
     kCsvMixedLineEnd = 4,       // first line end that differs from the file's first one
+    kCsvTextAfterQuote = 8,     // text between a closing quote and the field's end
 };
+
+// The byte-order mark the input starts with.
+enum class ByteOrderMark : std::uint8_t { None, Utf8, Utf16 };
 
 struct CsvRecord {
     std::uint64_t line = 0;  // 1-based physical line where the record starts
@@ -46,6 +50,10 @@ public:
     std::string data;
     std::vector<std::uint32_t> fieldEnds;  // end offset in data, kQuotedBit if quoted
     std::vector<CsvRecord> records;
+    // The input had no more bytes ready when the batch ended: a live input
+    // (a logger writing into a pipe) paused, and the batch is all there is
+    // for now.
+    bool paused = false;
 };
 
 class CsvReader {
@@ -65,7 +73,9 @@ public:
     void SetDelimiter(char delimiter) { m_delimiter = delimiter; }
 
     // Clears `batch` and fills it with up to maxRecords records, stopping
-    // early once the field data exceeds maxBytes. Returns false when no
+    // early once the field data exceeds maxBytes, or when a read returned
+    // less than a block, the records read so far are complete and the
+    // source has nothing more ready (batch.paused). Returns false when no
     // record was left.
     bool ReadBatch(CsvBatch& batch, std::size_t maxRecords, std::size_t maxBytes);
 
@@ -74,6 +84,10 @@ public:
     std::uint64_t BytesConsumed() const { return m_consumed; }
     // Line end of the first record that had one.
     LineEnd FirstLineEnd() const { return m_firstLineEnd; }
+    // The mark at the start of the input, known after PeekFirstLine. A UTF-8
+    // mark is skipped; a UTF-16 one is left in the bytes, which this reader
+    // cannot read.
+    ByteOrderMark Bom() const { return m_bom; }
 
 private:
     enum class State : std::uint8_t {
@@ -98,7 +112,9 @@ private:
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_eof = false;
+    bool m_shortRead = false;  // the last read returned less than a block
     bool m_bomChecked = false;
+    ByteOrderMark m_bom = ByteOrderMark::None;
     std::uint64_t m_consumed = 0;
     char m_delimiter = ',';
 
@@ -106,6 +122,7 @@ private:
     std::uint64_t m_line = 1;
     std::size_t m_recordBytes = 0;
     bool m_fieldQuoted = false;
+    bool m_quotedCr = false;  // the last byte of the quoted text was a CR
     bool m_recordCut = false;
     LineEnd m_firstLineEnd = LineEnd::None;
     bool m_mixedReported = false;

@@ -30,6 +30,12 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
+// The standard streams that were closed at start (and are now open on the
+// null device).
+ClosedStandardStreams g_closed;
+
+const char kStdoutClosed[] = "cannot write the output: standard output is closed";
+
 int RunBatch(CliOptions& o) {
     if (o.format == OutputFormat::Text) {
         return UsageError("--format text is for one reading; files are written as csv or json");
@@ -43,6 +49,10 @@ int RunBatch(CliOptions& o) {
     for (const std::string& path : o.positional) {
         BatchInput input;
         if (path == "-") {
+            if (g_closed.input) {
+                std::cerr << "hygrovant-calc: cannot read <stdin>: standard input is closed\n";
+                return 2;
+            }
             input.name = "<stdin>";
             input.open = [](std::string&) { return StandardInputSource(); };
         } else {
@@ -66,6 +76,12 @@ int RunBatch(CliOptions& o) {
     o.batch.threads = o.threads.value_or(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     o.batch.progress = IsTerminal(StandardStream::Error);
 
+    // "-o -" is standard output, as an input "-" is standard input.
+    if (o.outputPath == "-") o.outputPath.clear();
+    if (o.outputPath.empty() && g_closed.output) {
+        std::cerr << "hygrovant-calc: " << kStdoutClosed << "\n";
+        return 2;
+    }
     AtomicOutputFile file;
     std::string error;
     if (!o.outputPath.empty() && !file.Open(o.outputPath, error)) {
@@ -94,10 +110,17 @@ int RunSingle(const CliOptions& o) {
     const std::string text =
         FormatSingleReading(o.positional[0], o.positional[1], o.positional[2], o.unit,
                             o.format.value_or(OutputFormat::Text), o.flags);
-    if (o.outputPath.empty()) {
-        std::cout << text;
-        std::cout.flush();
-        return std::cout ? 0 : 1;
+    if (o.outputPath.empty() || o.outputPath == "-") {
+        if (g_closed.output) {
+            std::cerr << "hygrovant-calc: " << kStdoutClosed << "\n";
+            return 1;
+        }
+        const std::unique_ptr<OutputSink> out = StandardOutputSink();
+        if (!out->Write(text)) {
+            std::cerr << "hygrovant-calc: cannot write the output: " << out->ErrorText() << "\n";
+            return 1;
+        }
+        return 0;
     }
     AtomicOutputFile file;
     std::string error;
@@ -120,6 +143,7 @@ int RunSingle(const CliOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    g_closed = OpenClosedStandardStreams();
     const std::vector<std::string> args = StartProcess(argc, argv);
     auto parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) return UsageError(parsed.error);

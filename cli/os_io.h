@@ -24,6 +24,18 @@ std::vector<std::string> StartProcess(int argc, char** argv);
 
 enum class StandardStream { Input, Output, Error };
 
+// Which of the standard streams were closed when the program started.
+struct ClosedStandardStreams {
+    bool input = false;
+    bool output = false;
+    bool error = false;
+};
+
+// Opens the closed ones of descriptors 0, 1 and 2 on the null device, so
+// that no file opened later takes their place (an output file read as the
+// input, messages written into the output). Call first thing.
+ClosedStandardStreams OpenClosedStandardStreams();
+
 // The stream is a terminal (a person types or reads there).
 bool IsTerminal(StandardStream stream);
 
@@ -44,13 +56,19 @@ PathInfo InspectPath(const std::string& path);
 // Opens a file for reading; on failure returns null and sets `error`.
 std::unique_ptr<InputSource> OpenInputFile(const std::string& path, std::string& error);
 
-// An output file that replaces its target only when it is complete: the
-// bytes go to a temporary file in the same folder, which Commit renames over
-// the target (on Windows moves it over the target in one step, replacing an
-// existing file). Until then the target keeps its old contents (or stays
-// absent); a destroyed uncommitted file, or a run ended by SIGINT, SIGTERM or
-// SIGHUP (on Windows Ctrl+C, Ctrl+Break or the console closing), removes the
-// temporary file.
+// The file named by -o. A regular file (or none yet) is replaced only when
+// the output is complete: the bytes go to an unnamed file in the target's
+// folder (a named temporary one where the system has no unnamed files),
+// which Commit gives the target's name in one step. Until then the target
+// keeps its old contents (or stays absent), and no signal, not even
+// SIGKILL, can leave a partial file under any name; a named temporary file
+// is removed on every signal that can be caught, after which the signal
+// takes its default course. A symbolic link is followed: its target is
+// replaced, the link kept. A device, pipe or socket is written directly.
+// A folder is refused by Open, before anything is read. On Windows the
+// output goes to a temporary file in the same folder, moved over the target
+// in one step on Commit and removed on Ctrl+C, Ctrl+Break or the console
+// closing.
 class AtomicOutputFile {
 public:
     AtomicOutputFile();
@@ -58,15 +76,15 @@ public:
     AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
     ~AtomicOutputFile();
 
-    // Creates the temporary file next to `target`; false with `error` set
-    // when that is not possible.
+    // Prepares writing to `target`; false with `error` set when that is not
+    // possible.
     bool Open(const std::string& target, std::string& error);
     // Where the bytes go while the file is open.
     OutputSink& Sink();
-    // Flushes to disk and renames over the target. False with `error` set on
-    // failure; the temporary file is removed either way.
+    // Flushes to disk and gives the output the target's name. False with
+    // `error` set on failure; no temporary file is left either way.
     bool Commit(std::string& error);
-    // Removes the temporary file; the target is not touched.
+    // Drops the output; the target is not touched (unless written directly).
     void Discard();
 
 private:

@@ -1,12 +1,14 @@
 // The POSIX side of cli/os_io.h: file descriptors, stat, and the temporary
 // file that becomes the output.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "cli/os_io.h"
@@ -37,6 +39,10 @@ public:
     }
     bool Failed() const override { return m_errno != 0; }
     std::string ErrorText() const override { return std::strerror(m_errno); }
+    bool WouldWait() const override {
+        pollfd p{m_fd, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 0;
+    }
 
 private:
     int m_fd;
@@ -67,33 +73,6 @@ private:
     int m_fd;
     int m_errno = 0;
 };
-
-// The temporary file a signal handler must remove; one at a time per process.
-char g_tempPathForSignals[4096];
-volatile std::sig_atomic_t g_tempPathSet = 0;
-
-extern "C" void RemoveTempAndExit(int signal) {
-    if (g_tempPathSet) ::unlink(g_tempPathForSignals);
-    ::_exit(128 + signal);
-}
-
-void ArmSignals(const std::string& path) {
-    if (path.size() >= sizeof g_tempPathForSignals) return;
-    std::memcpy(g_tempPathForSignals, path.c_str(), path.size() + 1);
-    g_tempPathSet = 1;
-    struct sigaction action {};
-    action.sa_handler = RemoveTempAndExit;
-    sigemptyset(&action.sa_mask);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-}
-
-void DisarmSignals() {
-    g_tempPathSet = 0;
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-}
 
 }  // namespace
 
@@ -138,10 +117,167 @@ std::unique_ptr<InputSource> OpenInputFile(const std::string& path, std::string&
     return std::make_unique<FdSource>(fd, true);
 }
 
+ClosedStandardStreams OpenClosedStandardStreams() {
+    ClosedStandardStreams closed;
+    bool* const flags[3] = {&closed.input, &closed.output, &closed.error};
+    for (int fd = 0; fd < 3; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        *flags[fd] = true;
+        // The lowest free descriptor is this one, as those below are open.
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+    return closed;
+}
+
+namespace {
+
+// The named temporary file a signal handler must remove; one at a time per
+// process. Only used where the system refuses unnamed files.
+char g_tempPathForSignals[4096];
+volatile std::sig_atomic_t g_tempPathSet = 0;
+
+// Signals whose default action ends the process and that come from outside
+// (a user, a pipe reader, a resource limit); faults of the program itself
+// (SIGSEGV and the like) are left to the default action and to sanitizers.
+constexpr int kCleanupSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,   SIGALRM,
+                                   SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+constexpr std::size_t kCleanupSignalCount = sizeof kCleanupSignals / sizeof kCleanupSignals[0];
+struct sigaction g_previous[kCleanupSignalCount];
+bool g_installed[kCleanupSignalCount];
+
+extern "C" void RemoveTempAndDie(int signal) {
+    if (g_tempPathSet) ::unlink(g_tempPathForSignals);
+    // Die of the signal itself, so that a calling shell sees it (and stops
+    // a loop on Ctrl-C) rather than an exit status.
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    ::raise(signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::_exit(128 + signal);  // not reached
+}
+
+void ArmSignals(const std::string& path) {
+    if (path.size() >= sizeof g_tempPathForSignals) return;
+    std::memcpy(g_tempPathForSignals, path.c_str(), path.size() + 1);
+    g_tempPathSet = 1;
+    struct sigaction action {};
+    action.sa_handler = RemoveTempAndDie;
+    sigemptyset(&action.sa_mask);
+    for (const int s : kCleanupSignals) sigaddset(&action.sa_mask, s);
+    for (std::size_t i = 0; i < kCleanupSignalCount; ++i) {
+        // A signal ignored when the program started (nohup ignores SIGHUP)
+        // stays ignored.
+        g_installed[i] = false;
+        if (sigaction(kCleanupSignals[i], nullptr, &g_previous[i]) != 0) continue;
+        if (g_previous[i].sa_handler == SIG_IGN) continue;
+        g_installed[i] = sigaction(kCleanupSignals[i], &action, nullptr) == 0;
+    }
+}
+
+void DisarmSignals() {
+    for (std::size_t i = 0; i < kCleanupSignalCount; ++i) {
+        if (g_installed[i]) sigaction(kCleanupSignals[i], &g_previous[i], nullptr);
+        g_installed[i] = false;
+    }
+    g_tempPathSet = 0;
+}
+
+// Blocks the catchable signals for as long as it lives.
+class SignalBlock {
+public:
+    SignalBlock() {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &m_previous);
+    }
+    ~SignalBlock() { sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
+    SignalBlock(const SignalBlock&) = delete;
+    SignalBlock& operator=(const SignalBlock&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+std::string RandomLetters(std::size_t count) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 generator{std::random_device{}() ^
+                                     (static_cast<std::uint64_t>(::getpid()) << 32)};
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) out += kLetters[generator() % (sizeof kLetters - 1)];
+    return out;
+}
+
+// A fresh name for a temporary file next to `base` in a folder whose names
+// may be `nameMax` bytes long: ".BASE.tmp-XXXXXX", or, where that would be
+// too long, a name of the length of BASE itself.
+std::string TempName(const std::string& base, std::size_t nameMax) {
+    const std::string random = RandomLetters(6);
+    std::string name = "." + base + ".tmp-" + random;
+    if (name.size() <= nameMax) return name;
+    return "." + random + base.substr(std::min(base.size(), random.size() + 1));
+}
+
+std::string Folder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The path a chain of symbolic links ends in (the path itself when it is
+// none); the last one may name something that does not exist yet.
+bool ResolveLinks(std::string path, std::string& resolved, std::string& error) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            resolved = path;
+            return true;
+        }
+        std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+        const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= buffer.size()) {
+            error = "cannot read the link " + path + ": " + std::strerror(n < 0 ? errno : ERANGE);
+            return false;
+        }
+        const std::string link(buffer.data(), static_cast<std::size_t>(n));
+        path = link.front() == '/' || path.find('/') == std::string::npos
+                   ? link
+                   : Folder(path) + "/" + link;
+    }
+    error = "cannot resolve " + path + ": " + std::strerror(ELOOP);
+    return false;
+}
+
+}  // namespace
+
+// How the output reaches its target.
+enum class OutputKind {
+    None,
+    Direct,   // a device, pipe or socket, written as it is
+    Unnamed,  // an unnamed file in the target's folder, linked in on Commit
+    Named,    // a named temporary file, renamed over the target on Commit
+};
+
 struct AtomicOutputFile::State {
-    std::string target;
+    OutputKind kind = OutputKind::None;
+    std::string target;  // as given, for messages
+    std::string path;    // the target with its links resolved
     std::string tempPath;
     int fd = -1;
+    int folderFd = -1;
     std::unique_ptr<FdSink> sink;
 };
 
@@ -159,38 +295,82 @@ bool AtomicOutputFile::Open(const std::string& target, std::string& error) {
     Discard();
     State& s = *m_state;
     s.target = target;
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (base.empty()) {
+    if (target.empty() || target.back() == '/') {
         error = "'" + target + "' names a folder, not a file";
         return false;
     }
-    std::string pattern =
-        (slash == std::string::npos ? std::string() : folder) + "." + base + ".tmp-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const int fd = ::mkstemp(buffer.data());
-    if (fd < 0) {
-        error = "cannot create a file in " + folder + ": " + std::strerror(errno);
+    if (!ResolveLinks(target, s.path, error)) return false;
+
+    struct stat existing {};
+    const bool exists = ::stat(s.path.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        error = "'" + target + "' is a folder, not a file";
         return false;
     }
-    s.fd = fd;
-    s.sink = std::make_unique<FdSink>(fd);
-    s.tempPath = buffer.data();
-    ArmSignals(s.tempPath);
+    if (exists && !S_ISREG(existing.st_mode)) {
+        // Nothing can be replaced atomically here, and replacing a device
+        // or pipe by a plain file would break whatever reads it.
+        s.fd = ::open(s.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (s.fd < 0) {
+            error = "cannot write " + target + ": " + std::strerror(errno);
+            return false;
+        }
+        s.kind = OutputKind::Direct;
+        s.sink = std::make_unique<FdSink>(s.fd);
+        return true;
+    }
+
     // The result gets the mode of the file it replaces, or the usual mode
-    // of a new file (mkstemp makes it private).
-    struct stat existing {};
+    // of a new file.
     mode_t mode = 0;
-    if (::stat(target.c_str(), &existing) == 0) {
+    if (exists) {
         mode = existing.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
+    const std::string folder = Folder(s.path);
+    s.folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (s.folderFd < 0) {
+        error = "cannot create a file in " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+#ifdef O_TMPFILE
+    // An unnamed file has no name a signal could leave behind.
+    s.fd = ::openat(s.folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (s.fd >= 0) {
+        s.kind = OutputKind::Unnamed;
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
+        error = "cannot create a file in " + folder + ": " + std::strerror(errno);
+        Discard();
+        return false;
+    }
+#endif
+    if (s.kind == OutputKind::None) {
+        const long nameMax = ::fpathconf(s.folderFd, _PC_NAME_MAX);
+        const std::string base = BaseName(s.path);
+        for (int attempt = 0; attempt < 100 && s.fd < 0; ++attempt) {
+            const std::string name =
+                TempName(base, nameMax > 0 ? static_cast<std::size_t>(nameMax) : 255);
+            s.fd =
+                ::openat(s.folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (s.fd >= 0) {
+                s.tempPath = folder + "/" + name;
+            } else if (errno != EEXIST) {
+                break;
+            }
+        }
+        if (s.fd < 0) {
+            error = "cannot create a file in " + folder + ": " + std::strerror(errno);
+            Discard();
+            return false;
+        }
+        s.kind = OutputKind::Named;
+        ArmSignals(s.tempPath);
+    }
     ::fchmod(s.fd, mode);
+    s.sink = std::make_unique<FdSink>(s.fd);
     return true;
 }
 
@@ -201,22 +381,53 @@ bool AtomicOutputFile::Commit(std::string& error) {
         return false;
     }
     bool ok = true;
-    if (::fsync(s.fd) != 0 && errno != EINVAL) {
+    if (s.kind != OutputKind::Direct && ::fsync(s.fd) != 0 && errno != EINVAL) {
         error = "cannot write " + s.target + ": " + std::strerror(errno);
         ok = false;
+    }
+    const std::string base = BaseName(s.path);
+    if (ok && s.kind == OutputKind::Unnamed) {
+        // Linked in under a temporary name, then renamed over the target,
+        // with signals held off in between so that none can leave the
+        // temporary name behind.
+        const long nameMax = ::fpathconf(s.folderFd, _PC_NAME_MAX);
+        const std::string fdPath = "/proc/self/fd/" + std::to_string(s.fd);
+        SignalBlock block;
+        std::string name;
+        int linked = -1;
+        for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
+            name = TempName(base, nameMax > 0 ? static_cast<std::size_t>(nameMax) : 255);
+            linked = ::linkat(s.fd, "", s.folderFd, name.c_str(), AT_EMPTY_PATH);
+            if (linked != 0 && errno != EEXIST) {
+                linked =
+                    ::linkat(AT_FDCWD, fdPath.c_str(), s.folderFd, name.c_str(), AT_SYMLINK_FOLLOW);
+            }
+            if (linked != 0 && errno != EEXIST) break;
+        }
+        if (linked != 0) {
+            error = "cannot create " + s.target + ": " + std::strerror(errno);
+            ok = false;
+        } else if (::renameat(s.folderFd, name.c_str(), s.folderFd, base.c_str()) != 0) {
+            error = "cannot replace " + s.target + ": " + std::strerror(errno);
+            ::unlinkat(s.folderFd, name.c_str(), 0);
+            ok = false;
+        }
     }
     if (::close(s.fd) != 0 && ok) {
         error = "cannot write " + s.target + ": " + std::strerror(errno);
         ok = false;
     }
     s.fd = -1;
-    if (ok && ::rename(s.tempPath.c_str(), s.target.c_str()) != 0) {
-        error = "cannot replace " + s.target + ": " + std::strerror(errno);
-        ok = false;
+    if (s.kind == OutputKind::Named) {
+        if (ok && ::rename(s.tempPath.c_str(), s.path.c_str()) != 0) {
+            error = "cannot replace " + s.target + ": " + std::strerror(errno);
+            ok = false;
+        }
+        if (!ok) ::unlink(s.tempPath.c_str());
+        s.tempPath.clear();
+        DisarmSignals();
     }
-    if (!ok) ::unlink(s.tempPath.c_str());
-    s.tempPath.clear();
-    DisarmSignals();
+    Discard();
     return ok;
 }
 
@@ -224,11 +435,14 @@ void AtomicOutputFile::Discard() {
     State& s = *m_state;
     if (s.fd >= 0) ::close(s.fd);
     s.fd = -1;
+    if (s.folderFd >= 0) ::close(s.folderFd);
+    s.folderFd = -1;
     if (!s.tempPath.empty()) {
         ::unlink(s.tempPath.c_str());
         s.tempPath.clear();
         DisarmSignals();
     }
+    s.kind = OutputKind::None;
 }
 
 }  // namespace hygrovant::cli

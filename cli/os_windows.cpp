@@ -150,6 +150,23 @@ std::vector<std::string> StartProcess(int, char**) {
     return arguments;
 }
 
+ClosedStandardStreams OpenClosedStandardStreams() {
+    // A descriptor without a handle (started with a stream closed, or
+    // without a console) gets the null device, as on POSIX.
+    ClosedStandardStreams closed;
+    bool* const flags[3] = {&closed.input, &closed.output, &closed.error};
+    for (int fd = 0; fd < 3; ++fd) {
+        if (::_get_osfhandle(fd) >= 0) continue;
+        *flags[fd] = true;
+        const int opened = ::_open("NUL", fd == 0 ? _O_RDONLY | _O_BINARY : _O_WRONLY | _O_BINARY);
+        if (opened >= 0 && opened != fd) {
+            ::_dup2(opened, fd);
+            ::_close(opened);
+        }
+    }
+    return closed;
+}
+
 bool IsTerminal(StandardStream stream) {
     const int fd = stream == StandardStream::Input ? 0 : stream == StandardStream::Output ? 1 : 2;
     return ::_isatty(fd) != 0;

@@ -1,10 +1,13 @@
 #include "cli/row_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "cli/air_flags.h"
 #include "cli/text_escape.h"
+#include "psychro/fixed_format.h"
 
 namespace hygrovant::cli {
 
@@ -13,7 +16,7 @@ namespace {
 std::string ColumnLabel(const FileContext& ctx, int column) {
     std::string label = "column " + std::to_string(column + 1);
     if (static_cast<std::size_t>(column) < ctx.layout.names.size()) {
-        label += " (" + ctx.layout.names[static_cast<std::size_t>(column)] + ")";
+        label += " (" + ShownName(ctx.layout.names[static_cast<std::size_t>(column)]) + ")";
     }
     return label;
 }
@@ -42,9 +45,15 @@ bool CheckStructure(const FileContext& ctx, const CsvRecord& rec, ChunkResult& r
         bad = true;
     }
     if (rec.problems & kCsvRecordTooLong) {
-        result.messages.push_back(Where(ctx, rec.line) + "the row is longer than " +
-                                  std::to_string(o.maxRecordBytes) +
-                                  " bytes; the rest of it is dropped and it has no results");
+        result.messages.push_back(
+            Where(ctx, rec.line) + "the row is longer than " + std::to_string(o.maxRecordBytes) +
+            " bytes (--max-row-bytes); it is written cut at that length, without results");
+        bad = true;
+    }
+    if (rec.problems & kCsvTextAfterQuote) {
+        result.messages.push_back(Where(ctx, rec.line) +
+                                  "a quoted field has text after its closing quote; the row is "
+                                  "kept without results");
         bad = true;
     }
     if (rec.problems & kCsvMixedLineEnd) {
@@ -64,7 +73,8 @@ bool CheckStructure(const FileContext& ctx, const CsvRecord& rec, ChunkResult& r
 // missing or not numbers; returns whether the record is bad (`bad` on entry
 // tells whether it already was).
 bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec, bool bad,
-                  psychro::PsychroInputs& in, ChunkResult& result) {
+                  psychro::PsychroInputs& in, psychro::InputCompleteness& complete,
+                  ChunkResult& result) {
     const BatchOptions& o = *ctx.options;
     in.unit = o.unit;
     double* const values[3] = {&in.dryTemperature, &in.wetTemperature, &in.pressure};
@@ -80,14 +90,15 @@ bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
                                           std::to_string(rec.fieldCount) + " field(s)");
             }
             bad = bad || !o.lenient;
+            complete[k] = false;
             continue;  // an absent field reads as an empty one: 0
         } else {
             text = batch.Field(rec.firstField + static_cast<std::uint32_t>(column));
         }
-        bool complete = false;
-        *values[k] = psychro::ParseInputNumber(text, complete);
-        if (!complete && !o.lenient) {
-            if (!(rec.problems & (kCsvUnterminatedQuote | kCsvRecordTooLong))) {
+        *values[k] = psychro::ParseInputNumber(text, complete[k]);
+        if (!complete[k] && !o.lenient) {
+            if (!(rec.problems &
+                  (kCsvUnterminatedQuote | kCsvRecordTooLong | kCsvTextAfterQuote))) {
                 result.messages.push_back(Where(ctx, rec.line) + ColumnLabel(ctx, column) + ": " +
                                           ShownText(text) + " is not a number");
             }
@@ -100,34 +111,147 @@ bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
 // What the row writers need of one computed record.
 struct Computed {
     bool bad = false;
+    std::uint32_t fields = 0;  // fields written in the input's columns
+    bool extrasAfter = false;  // the fields beyond them follow the results
     psychro::PsychroInputs in;
+    psychro::InputCompleteness complete{true, true, true};
     psychro::PsychroResults results;
     psychro::ResultValues values{};
 };
 
+// Which of the record's fields are written in the input's columns. Fields
+// beyond the header's width are dropped when all are empty (a trailing
+// delimiter) and otherwise reported and written after the results, so that
+// results always stand under their names and no input text is lost.
+void CheckWidth(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec, Computed& c,
+                ChunkResult& result) {
+    const std::uint32_t width = ctx.layout.width;
+    c.fields = std::min(rec.fieldCount, width);
+    if (rec.fieldCount <= width) return;
+    for (std::uint32_t f = width; f < rec.fieldCount; ++f) {
+        if (!batch.Field(rec.firstField + f).empty()) {
+            ++result.wide;
+            c.extrasAfter = true;
+            result.messages.push_back(
+                Where(ctx, rec.line) + "the row has " + std::to_string(rec.fieldCount) +
+                " fields, " + (ctx.layout.hasHeader ? "the header " : "the first row ") +
+                std::to_string(width) + "; the fields beyond are written after the results");
+            return;
+        }
+    }
+    ++result.trimmed;
+}
+
 void WriteCsvRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec,
                  const Computed& c, std::string& out) {
     const bool check = ctx.inDelimiter != ctx.outDelimiter;
-    for (std::uint32_t f = 0; f < rec.fieldCount; ++f) {
-        if (f) out += ctx.outDelimiter;
+    auto field = [&](std::uint32_t f) {
         const std::uint32_t index = rec.firstField + f;
-        const std::string_view field = batch.Field(index);
+        const std::string_view text = batch.Field(index);
         if (check || batch.FieldQuoted(index)) {
-            AppendCsvField(out, field, ctx.outDelimiter);
+            AppendCsvField(out, text, ctx.outDelimiter);
         } else {
-            out += field;
+            out += text;
         }
+    };
+    for (std::uint32_t f = 0; f < c.fields; ++f) {
+        if (f) out += ctx.outDelimiter;
+        field(f);
     }
-    for (std::uint32_t f = rec.fieldCount; f < ctx.layout.width; ++f) out += ctx.outDelimiter;
+    for (std::uint32_t f = c.fields; f < ctx.layout.width; ++f) out += ctx.outDelimiter;
     for (int i = 0; i < psychro::kResultCount; ++i) {
         out += ctx.outDelimiter;
         if (!c.bad) psychro::AppendFixed(out, c.values[i], psychro::kResultFields[i].decimals);
     }
     if (ctx.options->flags) {
         out += ctx.outDelimiter;
-        if (!c.bad) AppendAirFlags(out, c.in, c.results);
+        if (!c.bad) AppendAirFlags(out, c.in, c.results, c.complete);
+    }
+    if (c.extrasAfter) {
+        for (std::uint32_t f = c.fields; f < rec.fieldCount; ++f) {
+            out += ctx.outDelimiter;
+            field(f);
+        }
     }
     out += ctx.lineEnd;
+}
+
+// The one-buffer form of WriteCsvRow for the common row: the whole row is
+// put together in a buffer on the stack and appended to the output at once,
+// instead of a score of small appends. It takes rows whose fields go out as
+// they came in (none quoted, the same delimiter, none beyond the header),
+// that were computed, and whose results are all short; WriteRowFast returns
+// false for any other row, which WriteCsvRow then writes. Options that
+// change the row are not handled here at all: RowsCanBeFast says when the
+// form may be tried.
+constexpr std::size_t kFastRowBytes = 1024;
+// A result below 10^9 in magnitude has at most 16 digits at 7 decimals, so
+// with a sign and the point 18 bytes; "-inf" and "nan" are shorter.
+constexpr double kFastResultLimit = 1e9;
+constexpr std::size_t kFastResultBytes = 18;
+
+bool RowsCanBeFast(const FileContext& ctx) {
+    const BatchOptions& o = *ctx.options;
+    return o.format == BatchFormat::Csv && !o.flags && ctx.inDelimiter == ctx.outDelimiter &&
+           ctx.lineEnd.size() <= 2;
+}
+
+bool WriteRowFast(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec,
+                  const Computed& c, std::string& out) {
+    // Rows wider than the header have their fields split around the results.
+    if (c.bad || c.fields != rec.fieldCount) return false;
+    // The record's text starts where the field before it ends (that one
+    // belongs to the record before and may carry the quoted bit).
+    const std::uint32_t firstEnd =
+        rec.firstField == 0 ? 0 : batch.fieldEnds[rec.firstField - 1] & ~CsvBatch::kQuotedBit;
+    const std::uint32_t lastEnd = batch.fieldEnds[rec.firstField + rec.fieldCount - 1];
+    // Quoted fields may need quotes again; their bit is set in the ends.
+    std::uint32_t quoted = 0;
+    for (std::uint32_t f = 0; f < rec.fieldCount; ++f)
+        quoted |= batch.fieldEnds[rec.firstField + f];
+    if (quoted & CsvBatch::kQuotedBit) return false;
+    const std::size_t inputBytes = lastEnd - firstEnd;
+    const std::size_t delimiters =
+        std::max(rec.fieldCount, ctx.layout.width) - 1 + psychro::kResultCount;
+    if (inputBytes + delimiters + psychro::kResultCount * kFastResultBytes + 2 > kFastRowBytes)
+        return false;
+    for (const double v : c.values) {
+        if (std::fabs(v) >= kFastResultLimit && std::isfinite(v)) return false;
+    }
+
+    char row[kFastRowBytes];
+    char* p = row;
+    const char delimiter = ctx.outDelimiter;
+    const char* const data = batch.data.data();
+    std::uint32_t begin = firstEnd;
+    for (std::uint32_t f = 0; f < rec.fieldCount; ++f) {
+        const std::uint32_t end = batch.fieldEnds[rec.firstField + f];
+        std::memcpy(p, data + begin, end - begin);
+        p += end - begin;
+        *p++ = delimiter;
+        begin = end;
+    }
+    // The last field's delimiter stands for the first result's; short rows
+    // are padded to the file's width.
+    for (std::uint32_t f = rec.fieldCount; f < ctx.layout.width; ++f) *p++ = delimiter;
+    for (int i = 0; i < psychro::kResultCount; ++i) {
+        if (i > 0) *p++ = delimiter;
+        const double v = c.values[i];
+        if (std::isnan(v)) {
+            std::memcpy(p, "nan", 3);
+            p += 3;
+        } else if (std::isinf(v)) {
+            const std::size_t n = v < 0 ? 4 : 3;
+            std::memcpy(p, v < 0 ? "-inf" : "inf", n);
+            p += n;
+        } else {
+            p += psychro::WriteFixed(p, v, psychro::kResultFields[i].decimals);
+        }
+    }
+    std::memcpy(p, ctx.lineEnd.data(), ctx.lineEnd.size());
+    p += ctx.lineEnd.size();
+    out.append(row, static_cast<std::size_t>(p - row));
+    return true;
 }
 
 // The quoted JSON keys of the results, the same for every file.
@@ -144,19 +268,22 @@ const std::string* ResultKeys() {
 void WriteJsonRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec,
                   const Computed& c, std::string& out) {
     const std::string* resultKeys = ResultKeys();
-    out += '{';
-    for (std::uint32_t f = 0; f < rec.fieldCount; ++f) {
-        if (f) out += ',';
+    auto member = [&](std::uint32_t f) {
         if (f < ctx.layout.jsonKeys.size()) {
             out += ctx.layout.jsonKeys[f];
         } else {
-            out += "\"column" + std::to_string(f + 1) + "\"";
+            out += ExtraJsonKey(ctx.layout, f);
         }
         out += ':';
         AppendJsonString(out, batch.Field(rec.firstField + f));
+    };
+    out += '{';
+    for (std::uint32_t f = 0; f < c.fields; ++f) {
+        if (f) out += ',';
+        member(f);
     }
     for (int i = 0; i < psychro::kResultCount; ++i) {
-        out += ',';
+        if (i || c.fields) out += ',';
         out += resultKeys[i];
         out += ':';
         const double v = c.values[i];
@@ -173,8 +300,14 @@ void WriteJsonRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
             out += "null";
         } else {
             std::string flags;
-            AppendAirFlags(flags, c.in, c.results);
+            AppendAirFlags(flags, c.in, c.results, c.complete);
             AppendJsonString(out, flags);
+        }
+    }
+    if (c.extrasAfter) {
+        for (std::uint32_t f = c.fields; f < rec.fieldCount; ++f) {
+            out += ',';
+            member(f);
         }
     }
     out += "}\n";
@@ -187,19 +320,23 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
     const BatchOptions& o = *ctx.options;
     std::string& out = result.out;
     out.reserve(batch.data.size() * 2 + (batch.Size() - first) * 140);
+    const bool fast = RowsCanBeFast(ctx);
     for (std::size_t r = first; r < batch.Size(); ++r) {
         const CsvRecord& rec = batch.records[r];
         ++result.rows;
         Computed c;
         c.bad = CheckStructure(ctx, rec, result);
-        c.bad = ReadReadings(ctx, batch, rec, c.bad, c.in, result);
+        CheckWidth(ctx, batch, rec, c, result);
+        c.bad = ReadReadings(ctx, batch, rec, c.bad, c.in, c.complete, result);
         if (c.bad) {
             ++result.bad;
         } else {
             c.results = psychro::ComputePsychroResults(c.in);
             c.values = psychro::ResultValuesInFieldOrder(c.results, o.unit);
         }
-        if (o.format == BatchFormat::Csv) {
+        if (fast && WriteRowFast(ctx, batch, rec, c, out)) {
+            // written in one piece
+        } else if (o.format == BatchFormat::Csv) {
             WriteCsvRow(ctx, batch, rec, c, out);
         } else {
             WriteJsonRow(ctx, batch, rec, c, out);

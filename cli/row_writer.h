@@ -31,6 +31,8 @@ struct ChunkResult {
     std::vector<std::string> messages;
     std::uint64_t rows = 0;
     std::uint64_t bad = 0;
+    std::uint64_t wide = 0;     // rows with non-empty fields beyond the header's
+    std::uint64_t trimmed = 0;  // rows whose empty fields beyond the header's were dropped
 };
 
 // Computes and writes the records of `batch` from index `first` on; runs on

@@ -73,14 +73,15 @@ std::string FormatSingleReading(std::string_view dry, std::string_view wet,
     // The same reading of the texts as RunCalculationPass, kept apart so
     // that the flags see the numbers the results were computed from.
     psychro::PsychroInputs in;
-    in.dryTemperature = psychro::ParseInputNumber(dry);
-    in.wetTemperature = psychro::ParseInputNumber(wet);
-    in.pressure = psychro::ParseInputNumber(pressure);
+    psychro::InputCompleteness complete{};
+    in.dryTemperature = psychro::ParseInputNumber(dry, complete[0]);
+    in.wetTemperature = psychro::ParseInputNumber(wet, complete[1]);
+    in.pressure = psychro::ParseInputNumber(pressure, complete[2]);
     in.unit = unit;
     const psychro::PsychroResults results = psychro::ComputePsychroResults(in);
     const psychro::ResultTexts texts = psychro::FormatPsychroResults(results, unit);
     std::string flagText;
-    if (flags) AppendAirFlags(flagText, in, results);
+    if (flags) AppendAirFlags(flagText, in, results, complete);
 
     switch (format) {
         case OutputFormat::Text: return TextTable(texts, unit, flags ? &flagText : nullptr);

@@ -100,4 +100,18 @@ std::string ShownText(std::string_view text) {
     return shown;
 }
 
+std::string ShownName(std::string_view name) {
+    std::string shown = ShownText(name);
+    return shown.substr(1, shown.size() - 2);
+}
+
+std::string ShownNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t f = 0; f < names.size(); ++f) {
+        if (f) out += ", ";
+        out += ShownName(names[f]);
+    }
+    return out;
+}
+
 }  // namespace hygrovant::cli

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hygrovant::cli {
 
@@ -20,5 +21,10 @@ std::string JsonString(std::string_view text);
 
 // A field text for a message: quoted, control characters escaped, cut.
 std::string ShownText(std::string_view text);
+
+// A header name for a message: escaped and cut as ShownText, not quoted.
+std::string ShownName(std::string_view name);
+// Header names for a message, each as ShownName, separated by ", ".
+std::string ShownNames(const std::vector<std::string>& names);
 
 }  // namespace hygrovant::cli

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "platform/bc_menu.h"
+#include "platform/palette_contrast.h"
 
 using platform::ControlKind;
 using platform::ControlTemplate;
@@ -173,7 +174,8 @@ bool CDialog::CreateFromTemplate(const platform::DialogTemplate& dialogTemplate)
             }
             case ControlKind::Bitmap: {
                 auto* label = new QLabel(m_client);
-                label->setPixmap(platform::LoadBitmap(t.imageId));
+                label->setPixmap(platform::LoadBitmap(
+                    t.imageId, platform::IsDarkBackground(palette().color(QPalette::Window))));
                 widget = label;
                 break;
             }
@@ -201,6 +203,10 @@ bool CDialog::CreateFromTemplate(const platform::DialogTemplate& dialogTemplate)
             widget->setFocusPolicy(Qt::NoFocus);
         }
         widget->setEnabled(!(t.style & platform::kStyleDisabled));
+        // Edits keep the arrow keys for their cursor; every other control
+        // that can take the focus leaves them to the group moves below.
+        if (t.kind != ControlKind::Edit && widget->focusPolicy() != Qt::NoFocus)
+            widget->installEventFilter(this);
         m_controls.push_back(Control{&t, widget, {}, 0});
         ++index;
     }
@@ -316,6 +322,9 @@ void CDialog::SetDlgItemText(int id, const char* text) {
     QWidget* widget = control->widget;
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(value);
+        // A single-line edit shows the start of a text that is set, with
+        // the caret before its first character.
+        edit->setCursorPosition(0);
         return;
     }
     if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -505,6 +514,93 @@ void CDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool CDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers =
+        key->modifiers() &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    bool forward = false;
+    switch (key->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Right: forward = true; break;
+        case Qt::Key_Up:
+        case Qt::Key_Left: forward = false; break;
+        default: return QDialog::eventFilter(watched, event);
+    }
+    if (modifiers != Qt::NoModifier) return QDialog::eventFilter(watched, event);
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        if (m_controls[i].widget != watched) continue;
+        MoveInGroup(i, forward);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool CDialog::focusNextPrevChild(bool next) {
+    // Tab and Shift+Tab go through the controls with the tab-stop style in
+    // template order, wrapping; a radio button without it is reached only
+    // by the arrows (Qt's own chain would also enter a checked one).
+    const std::size_t count = m_controls.size();
+    std::size_t from = count;
+    for (std::size_t i = 0; i < count; ++i)
+        if (m_controls[i].widget && m_controls[i].widget == focusWidget()) from = i;
+    if (from == count) return QDialog::focusNextPrevChild(next);
+    for (std::size_t step = 1; step < count; ++step) {
+        const std::size_t i = next ? (from + step) % count : (from + count - step) % count;
+        QWidget* widget = m_controls[i].widget;
+        if (!(m_controls[i].tmpl->style & platform::kStyleTabStop) || !widget ||
+            widget->focusPolicy() == Qt::NoFocus || !widget->isEnabled() ||
+            !widget->isVisibleTo(this))
+            continue;
+        widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return true;
+}
+
+void CDialog::MoveInGroup(std::size_t from, bool forward) {
+    // A group runs from a control with the group style up to the control
+    // before the next one with it; the first control always starts one.
+    const std::size_t count = m_controls.size();
+    auto startsGroup = [this](std::size_t i) {
+        return i == 0 || (m_controls[i].tmpl->style & platform::kStyleGroup) != 0;
+    };
+    std::size_t first = from;
+    while (!startsGroup(first)) --first;
+    std::size_t last = from;
+    while (last + 1 < count && !startsGroup(last + 1)) ++last;
+    const std::size_t size = last - first + 1;
+    for (std::size_t step = 1; step < size; ++step) {
+        const std::size_t offset = from - first;
+        const std::size_t next =
+            first + (forward ? (offset + step) % size : (offset + size - step) % size);
+        QWidget* widget = m_controls[next].widget;
+        if (!widget || widget->focusPolicy() == Qt::NoFocus || !widget->isEnabled() ||
+            !widget->isVisibleTo(this))
+            continue;
+        widget->setFocus(Qt::OtherFocusReason);
+        // An automatic radio button that the arrows reach is chosen, with
+        // the click notification that choosing it by mouse sends.
+        auto* radio = qobject_cast<QRadioButton*>(widget);
+        if (radio && radio->autoExclusive() && !radio->isChecked()) radio->click();
+        return;
+    }
+}
+
+void CDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange) return;
+    // A switch between light and dark schemes picks each bitmap's variant
+    // anew; the variants have the same size, so the layout stays.
+    const bool dark = platform::IsDarkBackground(palette().color(QPalette::Window));
+    for (const Control& control : m_controls) {
+        if (control.tmpl->kind != ControlKind::Bitmap) continue;
+        if (auto* label = qobject_cast<QLabel*>(control.widget.data()))
+            label->setPixmap(platform::LoadBitmap(control.tmpl->imageId, dark));
+    }
 }
 
 void CDialog::closeEvent(QCloseEvent* event) {

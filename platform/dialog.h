@@ -7,7 +7,10 @@
 //
 // Keyboard: Enter delivers the default command (IDOK unless a default push
 // button says otherwise; a focused push button presses itself), Esc delivers
-// IDCANCEL, Alt+F4 is a close request. The close request goes to a WM_CLOSE
+// IDCANCEL, Alt+F4 is a close request. The arrow keys move the focus within
+// the focus's group (a group starts at a control with the group style and at
+// the first control) and choose an automatic radio button they reach; edits
+// keep the arrows for themselves. The close request goes to a WM_CLOSE
 // handler when the map has one and becomes IDCANCEL otherwise. Nothing else
 // ends the dialog: QDialog's accept() and reject() are routed the same way.
 #pragma once
@@ -138,6 +141,9 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Control {
@@ -154,6 +160,9 @@ private:
     double NeededWidth(const Control& control, const QString& text) const;
     void Relayout();
     void UpdateBuddyName(const Control& label);
+    // The arrow keys: focus to the next (or previous) control of the
+    // group of control `from` that can take it, wrapping within the group.
+    void MoveInGroup(std::size_t from, bool forward);
 
     std::string m_templateName;
     const platform::DialogTemplate* m_template = nullptr;

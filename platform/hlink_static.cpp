@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+#include "platform/palette_contrast.h"
+
 CHLinkStatic::CHLinkStatic() {
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::NoFocus);
@@ -23,16 +25,32 @@ void CHLinkStatic::SubclassDlgItem(int id, CDialog* dialog) {
 }
 
 QColor CHLinkStatic::CurrentColour() const {
-    return QColor::fromRgb(m_hover ? kHover : m_visited ? kVisited : kUnvisited);
+    const QColor colour = QColor::fromRgb(m_hover ? kHover : m_visited ? kVisited : kUnvisited);
+    const QColor window = palette().color(QPalette::Window);
+    return platform::IsDarkBackground(window) ? platform::WithContrast(colour, window) : colour;
 }
 
 void CHLinkStatic::UpdateLook() {
-    QFont underlined = font();
-    underlined.setUnderline(true);
-    setFont(underlined);
+    if (!font().underline()) {
+        QFont underlined = font();
+        underlined.setUnderline(true);
+        setFont(underlined);
+    }
+    const QColor colour = CurrentColour();
+    if (palette().color(QPalette::WindowText) == colour &&
+        palette().isBrushSet(QPalette::Active, QPalette::WindowText))
+        return;
     QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, CurrentColour());
+    colours.setColor(QPalette::WindowText, colour);
     setPalette(colours);
+}
+
+void CHLinkStatic::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    // A new window colour (a switch to a dark scheme) may need other shades;
+    // UpdateLook sets the palette only when the colour changes, which ends
+    // the change events it causes itself.
+    if (event->type() == QEvent::PaletteChange) UpdateLook();
 }
 
 void CHLinkStatic::mousePressEvent(QMouseEvent* event) {

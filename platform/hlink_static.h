@@ -1,9 +1,10 @@
 // CHLinkStatic: a link label that takes the place of a static text of a
 // dialog template. It shows its text underlined, blue until first clicked,
 // purple once clicked, red while the pointer is over it, with the hand
-// cursor. A left-button press (not the release) posts a step to itself which
-// marks the label visited and posts the label's control id as a command to
-// the dialog. It takes no keyboard focus and has no context menu.
+// cursor. On a dark window background each colour is lightened in its hue
+// until it has the contrast of readable text; on a light one it is exact. A left-button press (not
+// the release) posts a step to itself which marks the label visited and posts the label's control
+// id as a command to the dialog. It takes no keyboard focus and has no context menu.
 #pragma once
 
 #include <QLabel>
@@ -18,7 +19,7 @@ public:
     // Takes over control `id` of `dialog`.
     void SubclassDlgItem(int id, CDialog* dialog);
     bool IsVisited() const { return m_visited; }
-    // The colour the text is drawn in now.
+    // The colour the text is drawn in now, on the current window colour.
     QColor CurrentColour() const;
 
     static constexpr QRgb kUnvisited = 0x0000FF;
@@ -29,6 +30,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void OnClicked();

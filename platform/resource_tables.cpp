@@ -65,10 +65,13 @@ HICON LoadIcon(int id) {
     return icon;
 }
 
-QPixmap LoadBitmap(int id) {
+QPixmap LoadBitmap(int id, bool darkBackground) {
     const ImageResource* image = FindImage(id, ImageKind::Bitmap);
-    if (!image || image->files.empty()) return {};
-    return QPixmap(QString::fromUtf8(image->files.front()));
+    if (!image) return {};
+    const std::span<const char* const> files =
+        darkBackground && !image->darkFiles.empty() ? image->darkFiles : image->files;
+    if (files.empty()) return {};
+    return QPixmap(QString::fromUtf8(files.front()));
 }
 
 }  // namespace platform

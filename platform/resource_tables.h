@@ -96,6 +96,8 @@ struct ImageResource {
     int id;
     ImageKind kind;
     std::span<const char* const> files;  // Qt resource paths, one per size
+    // A bitmap's variant for a dark background; empty: `files` serve both.
+    std::span<const char* const> darkFiles = {};
 };
 
 struct ModuleResources {
@@ -125,6 +127,7 @@ HACCEL LoadAccelerators(int id);
 // Icon handle: a null icon when the resource does not exist.
 using HICON = QIcon;
 HICON LoadIcon(int id);
-QPixmap LoadBitmap(int id);
+// A bitmap; on a dark background its dark variant when it has one.
+QPixmap LoadBitmap(int id, bool darkBackground = false);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -125,9 +126,53 @@ double ParseDecimal(std::string_view text, bool& complete) {
     return negative ? -value : value;
 }
 
+constexpr double kExactPow10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The plain readings a logger writes ("-12.5", "1013,25"): an optional sign,
+// digits and at most one point or comma with digits around it, nothing else,
+// at most 15 digits. Their value is the digits as an integer divided by a
+// power of ten; both are exact doubles (below 2^53 and 10^22) and the
+// division rounds once, so the quotient is the correctly rounded value of
+// the text, as strtod gives. Returns false for any other text, which the
+// general reader then takes.
+bool ParsePlainDecimal(std::string_view text, double& value) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    p += negative || (p != end && *p == '+');
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = -1;  // digits after the separator; -1 without one
+    for (; p != end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - '0';
+        if (d < 10) {
+            digits = digits * 10 + d;
+            ++count;
+            fraction += fraction >= 0;
+        } else if ((*p == '.' || *p == ',') && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    // Needs a digit on each side of a separator: "5." and ".5" are left to
+    // the general reader, as is a text without digits.
+    if (count == 0 || count > 15 || fraction == 0 || count == fraction) return false;
+    const double magnitude = fraction > 0 ? static_cast<double>(digits) / kExactPow10[fraction]
+                                          : static_cast<double>(digits);
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 }  // namespace
 
 double ParseInputNumber(std::string_view text, bool& complete) {
+    double plain;
+    if (ParsePlainDecimal(text, plain)) {
+        complete = true;
+        return plain;
+    }
     const std::size_t comma = text.find(',');
     if (comma == std::string_view::npos) {
         return ParseDecimal(text, complete);

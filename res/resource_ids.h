@@ -28,6 +28,9 @@ inline constexpr int ID_LANGUAGE_ENGLISH = 550;
 // Texts: German base ids; the English text of id n is n + IDS_ENGLISH_OFFSET.
 inline constexpr unsigned IDS_TITLE = 1000;
 inline constexpr unsigned IDS_ENGLISH_OFFSET = 19000;
+// Warning of plausibility rule n (psychro::PlausibilityRule) is text
+// IDS_FIRST_WARNING + n.
+inline constexpr unsigned IDS_FIRST_WARNING = 1100;
 inline constexpr unsigned IDS_SETTINGS_SECTION = 50000;
 inline constexpr unsigned IDS_SETTINGS_LANGUAGE = 50001;
 inline constexpr unsigned IDS_SETTINGS_UNIT = 50002;

@@ -19,7 +19,7 @@ jobs="${HYGROVANT_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # What building and running the program needs.
 build_packages=(
   g++ cmake make pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
   fonts-dejavu-core xdg-utils
 )
 # What the tests need in addition: GoogleTest and Google Benchmark, clang for

@@ -5,6 +5,7 @@
 #include "platform/shell.h"
 #include "platform/win_app.h"
 #include "psychro/calculation_pass.h"
+#include "psychro/plausibility.h"
 #include "res/contact_links.h"
 #include "res/hygrovant_resources.h"
 #include "ui/browser_path.h"
@@ -122,10 +123,11 @@ void CAppDlg::Recalculate() {
     const std::string dry = GetDlgItemText(IDC_DRY, kInputBufferChars);
     const std::string wet = GetDlgItemText(IDC_WET, kInputBufferChars);
     const std::string pressure = GetDlgItemText(IDC_PRESSURE, kInputBufferChars);
-    const psychro::ResultTexts results = psychro::RunCalculationPass(
+    const psychro::CheckedPass pass = psychro::RunCheckedCalculationPass(
         dry, wet, pressure, static_cast<psychro::TemperatureUnit>(g_unit));
-    for (const psychro::ResultText& result : results)
+    for (const psychro::ResultText& result : pass.texts)
         SetDlgItemText(result.fieldId, result.text.c_str());
+    m_warnings.Show(*this, pass.report);
 }
 
 void CAppDlg::OnUnitCommand() {

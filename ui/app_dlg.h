@@ -1,7 +1,8 @@
 // CAppDlg: the calculator window. It owns its menu kit object and its two
 // link labels, initialises itself in a fixed order (settings, menu and title,
 // icon, default inputs, first pass), reruns the calculation pass on every
-// change of an input field, switches unit and language from the menu, saves
+// change of an input field (marking the fields of an impossible reading),
+// switches unit and language from the menu, saves
 // the settings on closing and ignores Enter and Esc. It stores nothing of its
 // own: the language and unit live in g_language and g_unit.
 #pragma once
@@ -10,6 +11,7 @@
 #include "platform/dialog.h"
 #include "platform/hlink_static.h"
 #include "platform/resource_tables.h"
+#include "ui/field_warnings.h"
 
 class CAppDlg : public CDialog {
 public:
@@ -44,4 +46,7 @@ protected:
 
     static const MessageMap messageMap;
     static const MessageMapEntry messageEntries[10];
+
+private:
+    FieldWarnings m_warnings;
 };

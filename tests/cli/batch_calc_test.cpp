@@ -10,52 +10,14 @@
 
 #include "cli/batch_calc.h"
 #include "psychro/calculation_pass.h"
+#include "tests/cli/batch_run.h"
 
 namespace hygrovant::cli {
 namespace {
 
 using psychro::TemperatureUnit;
 
-struct BatchRun {
-    std::string out;
-    std::string err;
-    BatchSummary summary;
-};
-
-BatchRun RunBatchText(const std::string& input, const BatchOptions& options = {}) {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    BatchRun r;
-    r.summary = ProcessBatch(in, "log.csv", options, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-        lines.push_back(text.substr(start, nl - start));
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
-
-// What the single form prints for one reading, joined by `delimiter`.
-std::string SingleForm(const std::string& dry, const std::string& wet, const std::string& pressure,
-                       TemperatureUnit unit, char delimiter) {
-    std::string row;
-    for (const auto& t : psychro::RunCalculationPass(dry, wet, pressure, unit)) {
-        row += delimiter;
-        row += t.text;
-    }
-    return row;
-}
-
-std::string EmptyResults(char delimiter) {
-    return std::string(psychro::kResultCount, delimiter);
-}
+using namespace testing_batch;
 
 // ---------------------------------------------------------------------------
 // Every row against the single form.
@@ -241,7 +203,9 @@ struct BadRowCase {
     const char* name;
     std::string input;  // line 1 is a header T,Tw,p
     std::string message;
-    std::string lenientReading[3];  // what --lenient reads; empty dry: no lenient check
+    // What --lenient reads; empty for a structural fault, which --lenient
+    // does not pass over.
+    std::string lenientReading[3];
 };
 
 void PrintTo(const BadRowCase& c, std::ostream* os) {
@@ -267,10 +231,15 @@ TEST_P(BadRows, AreKeptWithEmptyResultsAndReported) {
 
 TEST_P(BadRows, LenientReadsThemAsTheWindowDoes) {
     const BadRowCase& c = GetParam();
-    if (c.lenientReading[0].empty()) GTEST_SKIP() << "a structural fault, not a reading";
     BatchOptions o;
     o.lenient = true;
     const BatchRun r = RunBatchText("T,Tw,p\n" + c.input + "\n", o);
+    if (c.lenientReading[0].empty()) {
+        EXPECT_EQ(r.summary.badRows, 1u);
+        EXPECT_NE(r.err.find("hygrovant-calc: log.csv:2: " + c.message), std::string::npos)
+            << r.err;
+        return;
+    }
     EXPECT_EQ(r.summary.ExitStatus(), 0) << r.err;
     EXPECT_EQ(r.err, "");
     const auto lines = Lines(r.out);
@@ -296,6 +265,10 @@ const BadRowCase kBadRowCases[] = {
      {"30", "20", "1,013"}},
     {"MissingColumn", "30,20", "column 3 (p) is missing: the row has 2 field(s)", {"30", "20", ""}},
     {"BlankLine", "", "column 1 (T): \"\" is not a number", {"0", "0", "0"}},
+    {"TextAfterClosingQuote",
+     "30,20,\"10\"13",
+     "a quoted field has text after its closing quote; the row is kept without results",
+     {}},
     {"ControlCharacterShownEscaped",
      "30,2\t0,1013",
      "column 2 (Tw): \"2\\t0\" is not a number",
@@ -304,20 +277,6 @@ const BadRowCase kBadRowCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Forms, BadRows, ::testing::ValuesIn(kBadRowCases),
                          [](const auto& row) { return std::string(row.param.name); });
-
-TEST(BadRows, LineNumbersCountLinesInsideQuotedFields) {
-    const BatchRun r = RunBatchText("note,T,Tw,p\n\"two\nlines\",30,20,1013\nx,y,20,1013\n", [] {
-        BatchOptions o;
-        o.dryColumn = "2";
-        o.wetColumn = "3";
-        o.pressureColumn = "4";
-        o.header = HeaderMode::Present;
-        return o;
-    }());
-    EXPECT_NE(r.err.find("log.csv:4: column 2 (T): \"y\" is not a number"), std::string::npos)
-        << r.err;
-    EXPECT_EQ(r.summary.rows, 2u);
-}
 
 TEST(BadRows, InputEndingInsideAQuoteKeepsTheRow) {
     const BatchRun r = RunBatchText("30,20,1013\n31,\"21,1013\n32,22,1013\n");
@@ -403,14 +362,19 @@ TEST_P(Flags, MarkImpossibleAirAndKeepTheTexts) {
 
 const FlagCase kFlagCases[] = {
     {"PlausibleAir", "30,20,1013.25", TemperatureUnit::Celsius, ""},
-    {"BoilingAtLowPressure", "100.0,60.0,1013.246", TemperatureUnit::Celsius,
-     "saturation-above-pressure"},
-    {"WetAboveDry", "20,25,1013", TemperatureUnit::Celsius, "wet-above-dry"},
+    {"BoilingAtLowPressure", "100.0,60.0,1013.246", TemperatureUnit::Celsius, ""},
+    {"WetAboveDry", "20,25,1013", TemperatureUnit::Celsius,
+     "wet-above-dry relative-humidity-above-100"},
     {"DefaultTextsAsKelvin", "100.0,60.0,1013.246", TemperatureUnit::Kelvin,
-     "vapour-pressure-not-positive"},
-    {"DryAirFarApart", "40,0,1013", TemperatureUnit::Celsius, "vapour-pressure-not-positive"},
+     "vapour-pressure-not-positive result-not-finite"},
+    {"DryAirFarApart", "40,0,1013", TemperatureUnit::Celsius,
+     "vapour-pressure-not-positive result-not-finite"},
     {"SeveralAtOnce", "20,100,50", TemperatureUnit::Celsius,
-     "saturation-above-pressure wet-above-dry"},
+     "wet-above-dry vapour-pressure-at-or-above-pressure relative-humidity-above-100"},
+    {"BelowAbsoluteZero", "-300,-300,1013", TemperatureUnit::Celsius,
+     "below-absolute-zero vapour-pressure-at-or-above-pressure"},
+    {"PressureNotPositive", "30,20,0", TemperatureUnit::Celsius,
+     "pressure-not-positive vapour-pressure-at-or-above-pressure"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Air, Flags, ::testing::ValuesIn(kFlagCases),
@@ -433,7 +397,8 @@ TEST(Json, OneObjectPerRowWithHeaderKeysAndNumbers) {
         << lines[0];
     // Field 105 is negative and the dew point is NaN: null, not "nan".
     EXPECT_NE(lines[0].find("\"vapourPressure\":-23.58837,"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("\"dewPoint\":null,\"flags\":\"vapour-pressure-not-positive\"}"),
+    EXPECT_NE(lines[0].find("\"dewPoint\":null,\"flags\":\"vapour-pressure-not-positive "
+                            "result-not-finite\"}"),
               std::string::npos)
         << lines[0];
     const auto texts =
@@ -488,6 +453,71 @@ TEST(Output, ShortRowsArePaddedSoResultsStayInTheirColumns) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], "30,20,," + SingleForm("30", "20", "", TemperatureUnit::Celsius, ','));
 }
+
+// Rows are put together in one buffer when they are short and plain, and
+// piece by piece otherwise; both must give the same bytes. The cases sit on
+// either side of what the one-buffer form takes: row length, result size,
+// quoted fields in the row or in the row before it, padding, line ends.
+struct RowCase {
+    const char* name;
+    std::string header;                 // without line end; empty for none
+    std::vector<std::string> before;    // rows written first, not checked
+    std::string note;                   // a fourth field after the readings
+    std::vector<std::string> readings;  // dry, wet, pressure
+    std::string lineEnd;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RowAssembly : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(RowAssembly, GivesTheFieldsAndTheSingleFormTexts) {
+    const RowCase& c = GetParam();
+    std::string input;
+    if (!c.header.empty()) input += c.header + c.lineEnd;
+    for (const std::string& row : c.before) input += row + c.lineEnd;
+    std::string row = c.readings[0] + ',' + c.readings[1] + ',' + c.readings[2];
+    if (!c.note.empty()) row += ',' + c.note;
+    input += row + c.lineEnd;
+    BatchOptions o;
+    o.header = c.header.empty() ? HeaderMode::Absent : HeaderMode::Present;
+    const BatchRun r = RunBatchText(input, o);
+    EXPECT_EQ(r.summary.ExitStatus(), 0) << r.err;
+    const std::string& out = r.out;
+    ASSERT_GE(out.size(), c.lineEnd.size());
+    ASSERT_EQ(out.substr(out.size() - c.lineEnd.size()), c.lineEnd);
+    const std::size_t lastStart = out.rfind(c.lineEnd, out.size() - c.lineEnd.size() - 1);
+    const std::string last =
+        out.substr(lastStart == std::string::npos ? 0 : lastStart + c.lineEnd.size());
+    // A header with four names makes a row of three fields pad to four.
+    const bool padded = c.note.empty() && !c.header.empty();
+    EXPECT_EQ(last, row + (padded ? "," : "") +
+                        SingleForm(c.readings[0], c.readings[1], c.readings[2],
+                                   TemperatureUnit::Celsius, ',') +
+                        c.lineEnd);
+}
+
+const RowCase kRowCases[] = {
+    {"Plain", "", {}, "", {"30", "20", "1013.25"}, "\n"},
+    {"CrLf", "", {"31,21,1013"}, "", {"30", "20", "1013.25"}, "\r\n"},
+    {"AfterAQuotedLastField", "", {"31,21,\"1013\""}, "", {"30", "20", "1013"}, "\n"},
+    {"QuotedFieldInTheRow", "", {}, "\"x,y\"", {"30", "20", "1013"}, "\n"},
+    {"PaddedToTheHeader", "T,Tw,p,note", {}, "", {"30", "20", "1013"}, "\n"},
+    {"EmptyNote", "", {}, "", {"30", "20", "1013"}, "\n"},
+    {"LongNoteJustFits", "", {}, std::string(802, 'n'), {"30", "20", "1013"}, "\n"},
+    {"LongNoteJustTooLong", "", {}, std::string(803, 'n'), {"30", "20", "1013"}, "\n"},
+    {"VeryLongNote", "", {}, std::string(5000, 'n'), {"30", "20", "1013"}, "\n"},
+    {"ManyFields", "", {}, "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t", {"30", "20", "1013"}, "\n"},
+    {"ResultsAboveABillion", "", {}, "", {"30", "20", "1e12"}, "\n"},
+    {"ResistanceAboveABillion", "", {}, "", {"1e9", "20", "1013"}, "\n"},
+    {"NegativeAndNanResults", "", {}, "", {"-280", "-290", "1013"}, "\n"},
+    {"InfiniteResults", "", {}, "", {"1e308", "0", "1"}, "\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RowAssembly, ::testing::ValuesIn(kRowCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A source that delivers some rows and then fails.
 class FailingSource final : public InputSource {

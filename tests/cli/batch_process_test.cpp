@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -115,6 +120,14 @@ const OptionErrorCase kUsageCases[] = {
      {"--format", "text", "--lenient", "-"},
      "--format text is for one reading"},
     {"BadThreads", {"--threads", "0", "-"}, "--threads needs a number"},
+    {"ThreadsAsTheOldMessageAllowed",
+     {"--threads", "9999", "-"},
+     "--threads needs a number from 1 to 64, not '9999'"},
+    {"RowLimitZero", {"--max-row-bytes", "0", "-"}, "--max-row-bytes needs a number from 1 to"},
+    {"DuplicateColumnName",
+     {"--dry", "x", "-"},
+     "the header has 3 columns named 'x' (columns 1 2 3)",
+     "x,x,x\n1,2,3\n"},
     {"MissingFile", {"/nonexistent/log.csv"}, "cannot read /nonexistent/log.csv"},
 };
 
@@ -187,7 +200,8 @@ TEST_F(BatchFiles, LoggerFileGoesThroughUnprepared) {
         << r.err;
     std::string header = "Zeitstempel;Trocken;Feucht;Luftdruck";
     for (const auto& f : psychro::kResultFields) header += ";" + std::string(f.name);
-    EXPECT_EQ(Read("out.csv"), header + "\r\n" +
+    // The byte-order mark is kept, so that spreadsheets still read UTF-8.
+    EXPECT_EQ(Read("out.csv"), "\xEF\xBB\xBF" + header + "\r\n" +
                                    LoggerRow("2024-03-01 08:00:00", "21,4", "15,9", "1008,7") +
                                    LoggerRow("2024-03-01 08:10:00", "21,6", "16,0", "1008,6") +
                                    "2024-03-01 08:20:00;;16,1;1008,6;;;;;;;;;;;\r\n");
@@ -229,45 +243,111 @@ TEST_F(BatchFiles, RunFailingMidwayLeavesTheTargetAsItWas) {
     EXPECT_EQ(Read("kept.csv"), "old contents\n");
 }
 
-// A run stopped while it writes, from a never-ending input. SIGTERM lets it
-// remove its temporary file; SIGKILL cannot be caught, so a temporary file
-// may stay behind, but the target name never holds a partial output.
-class KilledRun : public BatchFiles, public ::testing::WithParamInterface<int> {};
+// A run stopped while it writes, from a never-ending input. Whatever the
+// signal, even SIGKILL, no file is left behind, neither under the target's
+// name nor under a temporary one, and the program dies of that signal, so
+// that a calling script sees it.
+struct SignalCase {
+    const char* name;
+    int signal;
+};
 
-TEST_P(KilledRun, LeavesNoFileUnderTheTargetName) {
-    const int signal = GetParam();
-    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+void PrintTo(const SignalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KilledRun : public BatchFiles, public ::testing::WithParamInterface<SignalCase> {};
+
+// Starts the calculator writing `-o out.csv` from the named pipe "pipe";
+// `prepare` runs in the child before the program starts.
+pid_t StartFromPipe(const std::string& out, const std::string& in, void (*prepare)()) {
     const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
     if (pid == 0) {
-        const std::string out = Path("out.csv");
-        const std::string in = Path("pipe");
+        // No core file from SIGQUIT in the test's folder.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGPIPE, SIG_DFL);  // the tests ignore it
+        if (prepare) prepare();
         ::execl(kCalc.c_str(), kCalc.c_str(), "-o", out.c_str(), in.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    return pid;
+}
+
+TEST_P(KilledRun, LeavesNoFileAndDiesOfTheSignal) {
+    const int signal = GetParam().signal;
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    const pid_t pid = StartFromPipe(Path("out.csv"), Path("pipe"), nullptr);
+    ASSERT_GE(pid, 0);
     {
         std::ofstream pipe(Path("pipe"), std::ios::binary);
         for (int i = 0; i < 200000; ++i) pipe << "30,20,1013\n";
         pipe.flush();
-        // The calculator now has a temporary file; stop it before the end.
+        // The calculator now has its output file open; stop it before the end.
         ::kill(pid, signal);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) || WIFSIGNALED(status));
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signal);
     ::unlink(Path("pipe").c_str());
-    if (signal == SIGKILL) {
-        EXPECT_EQ(Entries().count("out.csv"), 0u);
-    } else {
-        EXPECT_EQ(Entries(), std::set<std::string>{});
-    }
+    EXPECT_EQ(Entries(), std::set<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, KilledRun, ::testing::Values(SIGTERM, SIGKILL),
-                         [](const auto& row) {
-                             return std::string(row.param == SIGKILL ? "Kill" : "Term");
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, KilledRun,
+                         ::testing::Values(SignalCase{"Term", SIGTERM}, SignalCase{"Kill", SIGKILL},
+                                           SignalCase{"Int", SIGINT}, SignalCase{"Hup", SIGHUP},
+                                           SignalCase{"Quit", SIGQUIT}, SignalCase{"Usr1", SIGUSR1},
+                                           SignalCase{"Alrm", SIGALRM},
+                                           SignalCase{"Pipe", SIGPIPE}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(BatchFiles, SignalIgnoredAtStartStaysIgnored) {
+    // As under nohup: SIGHUP ignored when the program starts.
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    const pid_t pid =
+        StartFromPipe(Path("out.csv"), Path("pipe"), [] { std::signal(SIGHUP, SIG_IGN); });
+    ASSERT_GE(pid, 0);
+    {
+        std::ofstream pipe(Path("pipe"), std::ios::binary);
+        for (int i = 0; i < 1000; ++i) pipe << "30,20,1013\n";
+        pipe.flush();
+        ::kill(pid, SIGHUP);
+        for (int i = 0; i < 1000; ++i) pipe << "30,20,1013\n";
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::size_t lines = 0;
+    for (const char c : Read("out.csv")) lines += c == '\n';
+    EXPECT_EQ(lines, 2000u);
+}
+
+TEST_F(BatchFiles, FileSizeLimitLeavesNoFile) {
+    // As under "ulimit -f": the output grows past the limit and SIGXFSZ ends
+    // the run.
+    std::string rows;
+    for (int i = 0; i < 20000; ++i) rows += "30,20,1013\n";
+    Write("log.csv", rows);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const rlimit small{100 * 1024, 100 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const std::string out = Path("out.csv");
+        const std::string in = Path("log.csv");
+        ::execl(kCalc.c_str(), kCalc.c_str(), "-o", out.c_str(), in.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(Entries(), std::set<std::string>{"log.csv"});
+}
 
 TEST_F(BatchFiles, MegabyteLineAndStdinDash) {
     std::string input = "1,2,3," + std::string(1000000, 'x') + "\n30,20,1013\n";
@@ -289,11 +369,261 @@ TEST_F(BatchFiles, TooLongLineIsReportedWithItsLine) {
     EXPECT_EQ(lines, 3u);
 }
 
+TEST_F(BatchFiles, RowLimitIsAnOptionAndACutRowIsReported) {
+    const std::string longRow = "31,21,1013," + std::string(100, 'x') + "\n";
+    const std::string input = "T,Tw,p,note\n30,20,1013,a\n" + longRow + "32,22,1013,b\n";
+    for (const auto& [limit, cut] : {std::pair{"50", true}, std::pair{"200", false}}) {
+        const auto r = RunProcess(kCalc, {"--max-row-bytes", limit, "-"}, input);
+        EXPECT_EQ(r.exitCode, cut ? 1 : 0) << r.err;
+        const std::string message = "<stdin>:3: the row is longer than " + std::string(limit) +
+                                    " bytes (--max-row-bytes); it is written cut at that length";
+        EXPECT_EQ(r.err.find(message) != std::string::npos, cut) << r.err;
+        std::size_t lines = 0;
+        for (const char c : r.out) lines += c == '\n';
+        EXPECT_EQ(lines, 4u);
+        EXPECT_EQ(r.out.find(longRow.substr(0, longRow.size() - 1)) != std::string::npos, !cut);
+    }
+}
+
 TEST_F(BatchFiles, EmptyInputGivesEmptyOutput) {
     Write("empty.csv", "");
     const auto r = RunProcess(kCalc, {Path("empty.csv")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "");
 }
+
+// ---------------------------------------------------------------------------
+// What -o writes to.
+
+std::string OneRow() {
+    std::string row = "30,20,1013";
+    for (const auto& t :
+         psychro::RunCalculationPass("30", "20", "1013", psychro::TemperatureUnit::Celsius))
+        row += "," + t.text;
+    return row + "\n";
+}
+
+TEST_F(BatchFiles, DashAsOutputIsStandardOutput) {
+    Write("log.csv", "30,20,1013\n");
+    const auto r = RunProcess(kCalc, {"-o", "-", Path("log.csv")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, OneRow());
+    EXPECT_EQ(Entries(), std::set<std::string>{"log.csv"});
+}
+
+TEST_F(BatchFiles, SymlinkTargetIsReplacedAndTheLinkKept) {
+    Write("log.csv", "30,20,1013\n");
+    // A link to an existing file, and one to a file that does not exist yet.
+    Write("real.csv", "old contents\n");
+    ASSERT_EQ(::symlink("real.csv", Path("link.csv").c_str()), 0);
+    ASSERT_EQ(::symlink("new.csv", Path("dangling.csv").c_str()), 0);
+    for (const char* link : {"link.csv", "dangling.csv"}) {
+        const auto r = RunProcess(kCalc, {"-o", Path(link), Path("log.csv")});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        struct stat st {};
+        ASSERT_EQ(::lstat(Path(link).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+    }
+    EXPECT_EQ(Read("real.csv"), OneRow());
+    EXPECT_EQ(Read("new.csv"), OneRow());
+    EXPECT_EQ(Entries(), (std::set<std::string>{"log.csv", "real.csv", "link.csv", "new.csv",
+                                                "dangling.csv"}));
+}
+
+TEST_F(BatchFiles, NamedPipeIsWrittenNotReplaced) {
+    Write("log.csv", "30,20,1013\n");
+    ASSERT_EQ(::mkfifo(Path("out.fifo").c_str(), 0600), 0);
+    const int reader = ::open(Path("out.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const auto r = RunProcess(kCalc, {"-o", Path("out.fifo"), Path("log.csv")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    char buffer[4096];
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), OneRow());
+    struct stat st {};
+    ASSERT_EQ(::lstat(Path("out.fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(BatchFiles, DeviceIsWrittenNotReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+    Write("log.csv", "30,20,1013\n");
+    // The null device under another name, as "-o mynull".
+    ASSERT_EQ(::mknod(Path("mynull").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    const auto r = RunProcess(kCalc, {"-o", Path("mynull"), Path("log.csv")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    struct stat st {};
+    ASSERT_EQ(::lstat(Path("mynull").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(Entries(), (std::set<std::string>{"log.csv", "mynull"}));
+}
+
+TEST_F(BatchFiles, FolderAsOutputIsRefusedBeforeReading) {
+    Write("log.csv", "x,20,1013\n");  // a bad row would be reported if it were read
+    ASSERT_EQ(::mkdir(Path("dir").c_str(), 0700), 0);
+    const auto r = RunProcess(kCalc, {"-o", Path("dir"), Path("log.csv")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("'" + Path("dir") + "' is a folder, not a file"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("not a number"), std::string::npos) << r.err;
+    EXPECT_EQ(Entries(), (std::set<std::string>{"log.csv", "dir"}));
+}
+
+TEST_F(BatchFiles, LongestValidNameIsWritten) {
+    Write("log.csv", "30,20,1013\n");
+    const std::string name = std::string(246, 'n') + ".csv";  // 250 bytes
+    const auto r = RunProcess(kCalc, {"-o", Path(name), Path("log.csv")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Read(name), OneRow());
+    EXPECT_EQ(Entries(), (std::set<std::string>{"log.csv", name}));
+}
+
+// ---------------------------------------------------------------------------
+// Closed or full standard streams.
+
+struct StreamsResult {
+    int status = 0;
+    std::string err;
+};
+
+// Runs the calculator with standard input and output on the null device
+// unless `prepare` (run in the child) changes them; standard error is
+// collected unless `prepare` closes it.
+StreamsResult RunWithStreams(const std::vector<std::string>& args, void (*prepare)()) {
+    int errPipe[2];
+    StreamsResult result;
+    if (::pipe(errPipe) != 0) return result;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(errPipe[1], 2);
+        ::close(null);
+        ::close(errPipe[0]);
+        ::close(errPipe[1]);
+        prepare();
+        std::vector<char*> argv{const_cast<char*>(kCalc.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(kCalc.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(errPipe[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(errPipe[0], buffer, sizeof buffer)) > 0;)
+        result.err.append(buffer, static_cast<std::size_t>(n));
+    ::close(errPipe[0]);
+    ::waitpid(pid, &result.status, 0);
+    return result;
+}
+
+TEST_F(BatchFiles, ClosedStandardInputIsReportedAndTheOutputKept) {
+    Write("out.csv", "old contents\n");
+    const auto r = RunWithStreams({"-o", Path("out.csv")}, [] { ::close(0); });
+    ASSERT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(WEXITSTATUS(r.status), 2);
+    EXPECT_NE(r.err.find("cannot read <stdin>: standard input is closed"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Read("out.csv"), "old contents\n");
+}
+
+TEST_F(BatchFiles, ClosedStandardErrorKeepsMessagesOutOfTheOutput) {
+    Write("log.csv", "x,20,1013\n30,20,1013\n");
+    const std::string args[] = {"-o", Path("out.csv"), Path("log.csv")};
+    const auto r = RunWithStreams({args[0], args[1], args[2]}, [] { ::close(2); });
+    ASSERT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(WEXITSTATUS(r.status), 1);  // the bad row
+    const std::string out = Read("out.csv");
+    EXPECT_EQ(out.find("hygrovant-calc"), std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.find('\n') + 1), OneRow());
+}
+
+struct FullOutputCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exitStatus;
+};
+
+void PrintTo(const FullOutputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FullOutput : public BatchFiles, public ::testing::WithParamInterface<FullOutputCase> {};
+
+TEST_P(FullOutput, SaysWhatFailed) {
+    Write("log.csv", "30,20,1013\n");
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& a : args) {
+        if (a == "LOG") a = Path("log.csv");
+    }
+    const auto r = RunWithStreams(args, [] {
+        const int full = ::open("/dev/full", O_WRONLY);
+        ::dup2(full, 1);
+    });
+    ASSERT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(WEXITSTATUS(r.status), GetParam().exitStatus);
+    EXPECT_NE(r.err.find("hygrovant-calc: cannot write the output: No space left on device"),
+              std::string::npos)
+        << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FullOutput,
+    ::testing::Values(FullOutputCase{"OneReading", {"30", "20", "1013"}, 1},
+                      FullOutputCase{"OneReadingAsCsv", {"--format", "csv", "30", "20", "1013"}, 1},
+                      FullOutputCase{"Batch", {"LOG"}, 2}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------------------
+// A live input: rows are written as they arrive, not once a batch is full.
+
+class LiveRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(LiveRun, EachRowIsWrittenBeforeTheNextArrives) {
+    int in[2], out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    const std::string threads = std::to_string(GetParam());
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        for (const int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+        ::execl(kCalc.c_str(), kCalc.c_str(), "--threads", threads.c_str(), "-",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    // Reads until a whole line has come, or the deadline (a hang) passes.
+    auto readLine = [&]() -> std::string {
+        std::string line;
+        while (line.empty() || line.back() != '\n') {
+            pollfd p{out[0], POLLIN, 0};
+            if (::poll(&p, 1, 30000) <= 0) return line + "<nothing more within 30 s>";
+            char c;
+            if (::read(out[0], &c, 1) != 1) return line + "<end>";
+            line += c;
+        }
+        return line;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const std::string row = "30,20,1013\n";
+        ASSERT_EQ(::write(in[1], row.data(), row.size()), static_cast<ssize_t>(row.size()));
+        EXPECT_EQ(readLine(), OneRow()) << "row " << i + 1;
+    }
+    ::close(in[1]);
+    EXPECT_EQ(readLine(), "<end>");
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, LiveRun, ::testing::Values(1, 4),
+                         [](const auto& row) { return std::to_string(row.param) + "Threads"; });
 
 }  // namespace

@@ -314,7 +314,7 @@ const SingleCase kSingleCases[] = {
      "dryAirDensity,relativeHumidity,saturationHumidity,absoluteHumidity,waterContent,dewPoint,"
      "flags\n"
      "107.7935000,111.6729250,50.05860,23.66264,43.14044,1.20433,211.55121,17.48428,36.98820,"
-     "31.36283,32.84855,wet-above-dry\n"},
+     "31.36283,32.84855,wet-above-dry relative-humidity-above-100\n"},
     {"TextWithFlagsInKelvin", OutputFormat::Text, true, "303.15", "293.15", TemperatureUnit::Kelvin,
      "Pt-100 resistance at T            111.6729250 Ohm\n"
      "Pt-100 resistance at T'           107.7935000 Ohm\n"

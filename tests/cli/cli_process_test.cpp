@@ -114,7 +114,8 @@ TEST(CliProcess, OneReadingIntoAFile) {
     text << in.rdbuf();
     const std::string header = text.str().substr(0, text.str().find('\n'));
     EXPECT_EQ(header.substr(header.size() - 15), ",dewPoint,flags") << text.str();
-    EXPECT_EQ(text.str().substr(text.str().size() - 15), ",wet-above-dry\n") << text.str();
+    const std::string flags = ",wet-above-dry relative-humidity-above-100\n";
+    EXPECT_EQ(text.str().substr(text.str().size() - flags.size()), flags) << text.str();
     ::unlink(path.c_str());
     EXPECT_EQ(::rmdir(dir.c_str()), 0);  // no temporary file was left behind
 }

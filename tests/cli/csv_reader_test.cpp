@@ -2,6 +2,7 @@
 // and structural faults, independent of how the input is cut into batches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,7 +86,10 @@ const CsvCase kCsvCases[] = {
     {"EmptyFields", ",,\n", ',', {{{"", "", ""}, 1, 0}}},
     {"BlankLineIsARow", "a\n\nb\n", ',', {{{"a"}, 1, 0}, {{""}, 2, 0}, {{"b"}, 3, 0}}},
     {"EmptyQuotedField", "\"\",x\n", ',', {{{"", "x"}, 1, 0}}},
-    {"TextAfterClosingQuoteIsKept", "\"ab\"c,d\n", ',', {{{"abc", "d"}, 1, 0}}},
+    {"TextAfterClosingQuoteIsKeptAndMarked",
+     "\"ab\"c,d\n",
+     ',',
+     {{{"abc", "d"}, 1, kCsvTextAfterQuote}}},
     {"QuoteInsideUnquotedIsText", "a\"b,c\n", ',', {{{"a\"b", "c"}, 1, 0}}},
     {"DecimalCommasWithSemicolon",
      "22,5;18,2;1013,25\n",
@@ -157,6 +161,67 @@ const DelimiterCase kDelimiterCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, DelimiterTest, ::testing::ValuesIn(kDelimiterCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A source that hands out its text in pieces, one per read, as a logger
+// writing into a pipe does; `live` says whether a read would then wait for
+// the next piece (a pipe) or not (a file read in small blocks).
+class PieceSource final : public InputSource {
+public:
+    PieceSource(std::vector<std::string> pieces, bool live)
+        : m_pieces(std::move(pieces)), m_live(live) {}
+    std::size_t Read(char* buffer, std::size_t size) override {
+        if (m_next == m_pieces.size()) return 0;
+        const std::string& piece = m_pieces[m_next++];
+        const std::size_t n = std::min(size, piece.size());
+        piece.copy(buffer, n);
+        return n;
+    }
+    bool Failed() const override { return false; }
+    std::string ErrorText() const override { return {}; }
+    bool WouldWait() const override { return m_live && m_next < m_pieces.size(); }
+
+private:
+    std::vector<std::string> m_pieces;
+    std::size_t m_next = 0;
+    bool m_live;
+};
+
+struct PauseCase {
+    const char* name;
+    std::vector<std::string> pieces;
+    bool live;
+    std::vector<std::size_t> batchSizes;  // records per batch handed on
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LiveInput : public ::testing::TestWithParam<PauseCase> {};
+
+TEST_P(LiveInput, CompleteRecordsAreHandedOnWhenTheInputPauses) {
+    const PauseCase& c = GetParam();
+    PieceSource source(c.pieces, c.live);
+    CsvReader reader(source, 1 << 20);
+    reader.PeekFirstLine();
+    CsvBatch batch;
+    std::vector<std::size_t> sizes;
+    while (reader.ReadBatch(batch, 16384, 1 << 20)) {
+        sizes.push_back(batch.Size());
+        EXPECT_EQ(batch.paused, c.live && sizes.size() < c.batchSizes.size());
+    }
+    EXPECT_EQ(sizes, c.batchSizes);
+}
+
+const PauseCase kPauseCases[] = {
+    {"LineByLine", {"T,Tw,p\n", "30,20,1013\n", "31,21,1013\n"}, true, {1, 1, 1}},
+    {"SeveralLinesAtOnce", {"T,Tw,p\n30,20,1013\n", "31,21,1013\n32,22,1013\n"}, true, {2, 2}},
+    {"HalfALineWaitsForTheRest", {"30,20,1013\n31,", "21,1013\n", "32,22,1013\n"}, true, {2, 1}},
+    {"FileReadInBlocksIsOneBatch", {"T,Tw,p\n", "30,20,1013\n", "31,21,1013\n"}, false, {3}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pieces, LiveInput, ::testing::ValuesIn(kPauseCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CsvReader, PeekSeesTheFirstLineAfterTheBomAndConsumesNothing) {

@@ -108,10 +108,11 @@ const BytesCase kBytesCases[] = {
          std::string(static_cast<std::size_t>(psychro::kResultCount), ',') + "\n" +
          ResultRow("31", "21", "1013", ',', "\n"),
      1},
+    // The byte-order mark is kept: spreadsheets read UTF-8 only with it.
     {"ByteOrderMarkAndSemicolons",
      "\xEF\xBB\xBF"
      "30;20;1013\r\n",
-     ResultRow("30", "20", "1013", ';', "\r\n"), 0},
+     "\xEF\xBB\xBF" + ResultRow("30", "20", "1013", ';', "\r\n"), 0},
 };
 
 struct Route {

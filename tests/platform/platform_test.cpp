@@ -157,6 +157,10 @@ TEST_F(PlatformTest, EditChangesArriveForTypingAndForSetText) {
     Run(dialog, [](ProbeDlg& d) {
         QTest::keyClicks(d.GetDlgItem(10), "ab");
         d.SetDlgItemText(10, "xyz");
+        // A text that is set leaves the caret before its first character.
+        EXPECT_EQ(qobject_cast<QLineEdit*>(d.GetDlgItem(10))->cursorPosition(), 0);
+        QTest::keyClick(d.GetDlgItem(10), Qt::Key_Backspace);
+        QTest::keyClick(d.GetDlgItem(10), Qt::Key_End);
         QTest::keyClick(d.GetDlgItem(10), Qt::Key_Backspace);
         EXPECT_EQ(d.log,
                   (std::vector<std::string>{"change:a", "change:ab", "change:xyz", "change:xy"}));

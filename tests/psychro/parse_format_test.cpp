@@ -4,6 +4,8 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "psychro/calculation_pass.h"
@@ -86,6 +88,58 @@ TEST(ParseInputNumber, AgreesWithAtofOnPlainDecimals) {
     for (const char* text : {"0", "12.5", "-3.25e4", "  8.125", "1013.246", "60.0", "-0.5x",
                              "17 degrees", "1.7976931348623157e308", "2.2250738585072014e-308"}) {
         EXPECT_EQ(ParseInputNumber(text), std::atof(text)) << text;
+    }
+}
+
+// Readings of digits with one point or comma, the form loggers write, have
+// a short way through the reader; it must give strtod's double bit for bit,
+// on either side of the 15 digits it takes, with leading zeros, signs and
+// both separators.
+TEST(ParseInputNumber, PlainReadingsAgreeWithStrtodBitForBit) {
+    std::mt19937_64 rng(1013);
+    auto check = [](const std::string& text) {
+        std::string reference = text;
+        if (const auto comma = reference.find(','); comma != std::string::npos)
+            reference[comma] = '.';
+        const double expected = std::strtod(reference.c_str(), nullptr);
+        bool complete = false;
+        const double v = ParseInputNumber(text, complete);
+        EXPECT_EQ(std::memcmp(&v, &expected, sizeof v), 0) << text << " gave " << v;
+        EXPECT_TRUE(complete) << text;
+    };
+    for (const char* text : {"0",
+                             "-0",
+                             "-0.00",
+                             "+0,0",
+                             "0.1",
+                             "0.3",
+                             "-12.34",
+                             "1013,25",
+                             "000123.4500",
+                             "999999999999999",
+                             "9999999999999999",
+                             "9007199254740993",
+                             "0.123456789012345",
+                             "0.1234567890123456",
+                             "123456789012345.6",
+                             "1.5",
+                             "2.675",
+                             "5,",
+                             ",5",
+                             "+.5",
+                             "-5."}) {
+        check(text);
+    }
+    for (int i = 0; i < 200000; ++i) {
+        const int length = 1 + static_cast<int>(rng() % 18);
+        std::string text;
+        if (rng() % 3 == 0) text += (rng() % 2) ? '-' : '+';
+        const int point = static_cast<int>(rng() % static_cast<unsigned>(length + 1));
+        for (int k = 0; k < length; ++k) {
+            if (k == point && k > 0) text += (rng() % 2) ? '.' : ',';
+            text += static_cast<char>('0' + rng() % 10);
+        }
+        check(text);
     }
 }
 

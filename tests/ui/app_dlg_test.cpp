@@ -527,3 +527,32 @@ TEST_F(AppDlgTest, MenuMnemonicsOpenTheMenusAndShortcutTextBindsNoKey) {
 }
 
 }  // namespace
+
+// The dialog's arrow-key moves leave the edits alone: Left and Right move the
+// caret, Up and Down keep the focus in the field.
+TEST(AppDlgArrows, FieldsKeepTheArrowKeys) {
+    uitest::ResetGlobals();
+    testsupport::SettingsSandbox sandbox;
+    sandbox.WriteSettings("1", "0");
+    CAppDlg dialog;
+    testsupport::WhenModal<CAppDlg>([](CAppDlg& d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QLineEdit* field = Field(d, 101);
+        field->setFocus();
+        field->end(false);
+        QTest::keyClick(field, Qt::Key_Left);
+        QTest::keyClick(field, Qt::Key_Left);
+        EXPECT_EQ(field->cursorPosition(), 2);  // "60.0" with the caret before ".0"
+        QTest::keyClick(field, Qt::Key_Right);
+        EXPECT_EQ(field->cursorPosition(), 3);
+        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+            QTest::keyClick(field, key);
+            EXPECT_EQ(d.focusWidget(), field);
+        }
+        EXPECT_EQ(FieldText(d, 101), "60.0");
+        d.EndDialog(-50);
+    });
+    dialog.DoModal();
+    g_pMainDlg = nullptr;
+}

@@ -136,6 +136,98 @@ TEST(LangDlg, FocusStartsOnOkAndTabMovesOnlyBetweenOkAndCancel) {
     dialog.DoModal();
 }
 
+// --- Arrow keys -------------------------------------------------------------
+// Controls 1..5 of the template (both radio buttons, OK, Cancel, the icon)
+// form one group; the arrows move the focus within it, wrapping, and choose
+// a radio button they reach.
+
+struct ArrowCase {
+    const char* name;
+    int start;                  // control id the focus starts on
+    std::vector<Qt::Key> keys;  // pressed on the focus in turn
+    const char* focus;          // object name of the focus afterwards
+    int checked;                // the checked radio button afterwards
+    int result;                 // DoModal after Enter
+    int language;               // g_language afterwards
+};
+
+void PrintTo(const ArrowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LangDlgArrows : public ::testing::TestWithParam<ArrowCase> {};
+
+TEST_P(LangDlgArrows, MoveWithinTheGroupChooseTheRadioAndEnterTakesIt) {
+    const ArrowCase& c = GetParam();
+    g_language = 0;
+    g_pMainDlg = nullptr;
+    CLangDlg dialog(nullptr);
+    testsupport::WhenModal<CLangDlg>([&c](CLangDlg& d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QWidget* start = d.GetDlgItem(c.start);
+        start->setFocus();
+        for (Qt::Key key : c.keys) QTest::keyClick(d.focusWidget(), key);
+        QWidget* focus = d.focusWidget();
+        EXPECT_EQ(focus ? focus->objectName().toStdString() : "<none>", c.focus);
+        EXPECT_EQ(Radio(d, 100)->isChecked(), c.checked == 100);
+        EXPECT_EQ(Radio(d, 101)->isChecked(), c.checked == 101);
+        QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.DoModal(), c.result);
+    EXPECT_EQ(g_language, c.language);
+    g_language = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LangDlgArrows,
+    ::testing::Values(
+        ArrowCase{"UpFromOkChoosesEnglish", 1, {Qt::Key_Up}, "radio101", 101, 0, 1},
+        ArrowCase{"LeftFromOkChoosesEnglish", 1, {Qt::Key_Left}, "radio101", 101, 0, 1},
+        ArrowCase{"UpTwiceFromOkChoosesGerman", 1, {Qt::Key_Up, Qt::Key_Up}, "radio100", 100, 0, 0},
+        ArrowCase{"DownFromOkReachesCancel", 1, {Qt::Key_Down}, "button2", 100, -1, 0},
+        // The icon cannot take the focus, so Down from Cancel wraps to the
+        // first control of the group.
+        ArrowCase{"DownFromCancelWrapsToGerman", 2, {Qt::Key_Down}, "radio100", 100, 0, 0},
+        ArrowCase{"UpFromGermanWrapsToCancel", 100, {Qt::Key_Up}, "button2", 100, -1, 0},
+        ArrowCase{"RightFromGermanChoosesEnglish", 100, {Qt::Key_Right}, "radio101", 101, 0, 1},
+        ArrowCase{"DownFromEnglishReachesOk",
+                  101,
+                  {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down},
+                  "button1",
+                  101,
+                  0,
+                  1},
+        ArrowCase{"AllTheWayRoundComesBack",
+                  1,
+                  {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down},
+                  "button1",
+                  101,
+                  0,
+                  1}),
+    [](const ::testing::TestParamInfo<ArrowCase>& row) { return std::string(row.param.name); });
+
+TEST(LangDlg, ArrowsLeaveTabBetweenOkAndCancelOnly) {
+    g_language = 0;
+    CLangDlg dialog(nullptr);
+    testsupport::WhenModal<CLangDlg>([](CLangDlg& d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        Button(d, 1)->setFocus();
+        QTest::keyClick(Button(d, 1), Qt::Key_Up);
+        ASSERT_EQ(d.focusWidget(), Radio(d, 101));
+        std::vector<std::string> order;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+            order.push_back(d.focusWidget()->objectName().toStdString());
+        }
+        EXPECT_EQ(order, (std::vector<std::string>{"button1", "button2", "button1", "button2"}));
+        d.EndDialog(-1);
+    });
+    dialog.DoModal();
+    g_language = 0;
+}
+
 TEST(LangDlg, ClickingFlagsIconAndPromptsDoesNothing) {
     g_language = 0;
     CLangDlg dialog(nullptr);

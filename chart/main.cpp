@@ -1,0 +1,91 @@
+// hygrovant-chart: draws charts of psychrometer logs into SVG, PNG or PDF
+// files. Runs on Qt's offscreen platform: no display is needed.
+#include <QGuiApplication>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "chart/chart_options.h"
+#include "chart/chart_painter.h"
+#include "chart/chart_writer.h"
+#include "chart/log_reader.h"
+#include "cli/os_io.h"
+
+namespace {
+
+// The offscreen platform warns that it has no runtime folder, which a
+// program that only writes files does not need; everything else is shown.
+void ShowQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths:"))) return;
+    std::cerr << "hygrovant-chart: " << message.toStdString() << "\n";
+    if (type == QtFatalMsg) std::abort();
+}
+
+}  // namespace
+
+#ifndef HYGROVANT_VERSION
+#define HYGROVANT_VERSION "0"
+#endif
+
+int main(int argc, char** argv) {
+    using namespace hygrovant::chart;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const ChartParseResult parsed = ParseChartCommandLine(args);
+    if (parsed.options.showHelp) {
+        std::cout << ChartUsageText();
+        return 0;
+    }
+    if (parsed.options.showVersion) {
+        std::cout << "hygrovant-chart " << HYGROVANT_VERSION << "\n";
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::cerr << "hygrovant-chart: " << parsed.error << "\n"
+                  << "Try 'hygrovant-chart --help'.\n";
+        return 2;
+    }
+    const ChartCommandLine& o = parsed.options;
+
+    // Text needs the font database of a GUI application, but never a
+    // display: the offscreen platform unless the caller chose another.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(ShowQtMessage);
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+
+    ChartData data;
+    for (const std::string& name : o.inputs) {
+        std::string error;
+        std::unique_ptr<hygrovant::cli::InputSource> source =
+            name == "-" ? hygrovant::cli::StandardInputSource()
+                        : hygrovant::cli::OpenInputFile(name, error);
+        if (!source) {
+            std::cerr << "hygrovant-chart: " << name << ": " << error << "\n";
+            return 2;
+        }
+        const LogReadResult read =
+            ReadLog(*source, name == "-" ? "standard input" : name, o.log, data, std::cerr);
+        if (read.failed) {
+            std::cerr << "hygrovant-chart: " << read.error << "\n";
+            return 2;
+        }
+    }
+    const ChartPainter chart(data, o.chart);
+    std::string error;
+    if (!WriteChart(chart, o.outputPath, *FormatOfPath(o.outputPath), o.size, error)) {
+        std::cerr << "hygrovant-chart: " << error << "\n";
+        return 2;
+    }
+    const std::uint64_t left = data.badRows + data.unphysical + data.badTimes;
+    if (data.unphysical)
+        std::cerr << "hygrovant-chart: " << data.unphysical
+                  << " row(s) left out: no vapour (the results are not finite)\n";
+    if (left) {
+        std::cerr << "hygrovant-chart: " << data.samples.size() << " of " << data.rows
+                  << " row(s) drawn\n";
+        return 1;
+    }
+    return 0;
+}

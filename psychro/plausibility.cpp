@@ -1,0 +1,121 @@
+#include "psychro/plausibility.h"
+
+#include <cmath>
+#include <string>
+
+namespace psychro {
+
+const std::array<std::string_view, kPlausibilityRuleCount> kPlausibilityRuleNames = {
+    "input-not-number",
+    "below-absolute-zero",
+    "pressure-not-positive",
+    "wet-above-dry",
+    "vapour-pressure-not-positive",
+    "vapour-pressure-at-or-above-pressure",
+    "relative-humidity-above-100",
+    "result-not-finite",
+};
+
+namespace {
+
+constexpr int kDry = 100;
+constexpr int kWet = 101;
+constexpr int kPressure = 102;
+constexpr int kVapourPressure = 105;
+constexpr int kRelativeHumidity = 109;
+constexpr int kAbsoluteHumidity = 111;
+constexpr int kWaterContent = 112;
+
+// The input temperature, as typed in `unit`, in degrees Celsius; the unit
+// conversions of the calculation keep the order of values.
+double Celsius(double value, TemperatureUnit unit) {
+    switch (unit) {
+        case TemperatureUnit::Fahrenheit: return (value - 32) * 0.5555555555555556;
+        case TemperatureUnit::Kelvin: return value - 273.15;
+        default: return value;
+    }
+}
+
+// 0 K in degrees Celsius.
+constexpr double kAbsoluteZeroCelsius = -273.15;
+
+}  // namespace
+
+bool PlausibilityReport::Any() const {
+    for (const FieldSet set : fields)
+        if (set != 0) return true;
+    return false;
+}
+
+bool PlausibilityReport::Marks(int fieldId) const {
+    for (const FieldSet set : fields)
+        if ((set & FieldBit(fieldId)) != 0) return true;
+    return false;
+}
+
+PlausibilityReport CheckPlausibility(const PsychroInputs& in, const PsychroResults& r,
+                                     const InputCompleteness& complete) {
+    PlausibilityReport report;
+    auto mark = [&report](PlausibilityRule rule, FieldSet set) {
+        report.fields[static_cast<int>(rule)] |= set;
+    };
+    const int inputIds[3] = {kDry, kWet, kPressure};
+    for (int k = 0; k < 3; ++k)
+        if (!complete[k]) mark(PlausibilityRule::InputNotNumber, FieldBit(inputIds[k]));
+
+    const double dry = Celsius(in.dryTemperature, in.unit);
+    const double wet = Celsius(in.wetTemperature, in.unit);
+    // Written so that a NaN input (which the parser never gives) fires nothing
+    // here; ResultNotFinite catches it.
+    if (dry < kAbsoluteZeroCelsius) mark(PlausibilityRule::BelowAbsoluteZero, FieldBit(kDry));
+    if (wet < kAbsoluteZeroCelsius) mark(PlausibilityRule::BelowAbsoluteZero, FieldBit(kWet));
+    if (in.pressure <= 0) mark(PlausibilityRule::PressureNotPositive, FieldBit(kPressure));
+    if (in.wetTemperature > in.dryTemperature)
+        mark(PlausibilityRule::WetAboveDry, FieldBit(kDry) | FieldBit(kWet));
+
+    // A negative vapour pressure makes the humidities and the water content
+    // negative too; the dew point is then not finite and marked below.
+    if (r.vapourPressure <= 0) {
+        mark(PlausibilityRule::VapourPressureNotPositive,
+             FieldBit(kDry) | FieldBit(kWet) | FieldBit(kVapourPressure) |
+                 FieldBit(kRelativeHumidity) | FieldBit(kAbsoluteHumidity) |
+                 FieldBit(kWaterContent));
+    }
+    // The water content 622 e / (p - e) has no meaning once the vapour alone
+    // would make up all of the air.
+    if (r.vapourPressure >= in.pressure) {
+        mark(PlausibilityRule::VapourPressureAtOrAbovePressure,
+             FieldBit(kPressure) | FieldBit(kVapourPressure) | FieldBit(kWaterContent));
+    }
+    if (r.relativeHumidity > 100)
+        mark(PlausibilityRule::RelativeHumidityAbove100, FieldBit(kRelativeHumidity));
+
+    const ResultValues values = ResultValuesInFieldOrder(r, in.unit);
+    for (int i = 0; i < kResultCount; ++i)
+        if (!std::isfinite(values[i]))
+            mark(PlausibilityRule::ResultNotFinite, FieldBit(kResultFields[i].fieldId));
+    return report;
+}
+
+void AppendRuleNames(std::string& out, const PlausibilityReport& report) {
+    const std::size_t start = out.size();
+    for (int rule = 0; rule < kPlausibilityRuleCount; ++rule) {
+        if (report.fields[rule] == 0) continue;
+        if (out.size() != start) out += ' ';
+        out += kPlausibilityRuleNames[rule];
+    }
+}
+
+CheckedPass RunCheckedCalculationPass(std::string_view dryText, std::string_view wetText,
+                                      std::string_view pressureText, TemperatureUnit unit) {
+    PsychroInputs inputs;
+    InputCompleteness complete{};
+    inputs.dryTemperature = ParseInputNumber(dryText, complete[0]);
+    inputs.wetTemperature = ParseInputNumber(wetText, complete[1]);
+    inputs.pressure = ParseInputNumber(pressureText, complete[2]);
+    inputs.unit = unit;
+    const PsychroResults results = ComputePsychroResults(inputs);
+    return {FormatPsychroResults(results, unit), CheckPlausibility(inputs, results, complete)};
+}
+
+}  // namespace psychro

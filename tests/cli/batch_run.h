@@ -1,0 +1,81 @@
+// Helpers of the batch tests: one run over a text, its lines, and what the
+// single form prints for one reading.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/batch_calc.h"
+#include "psychro/calculation_pass.h"
+
+namespace hygrovant::cli::testing_batch {
+
+struct BatchRun {
+    std::string out;
+    std::string err;
+    BatchSummary summary;
+};
+
+inline BatchRun RunBatchText(const std::string& input, const BatchOptions& options = {}) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    BatchRun r;
+    r.summary = ProcessBatch(in, "log.csv", options, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+// Several inputs, each a name and its text, into one output.
+inline BatchRun RunBatchTexts(const std::vector<std::pair<std::string, std::string>>& files,
+                              const BatchOptions& options = {}) {
+    std::vector<std::istringstream> streams;
+    streams.reserve(files.size());
+    std::vector<BatchInput> inputs;
+    for (const auto& [name, text] : files) {
+        streams.emplace_back(text);
+        BatchInput input;
+        input.name = name;
+        std::istringstream* stream = &streams.back();
+        input.open = [stream](std::string&) -> std::unique_ptr<InputSource> {
+            return std::make_unique<IstreamSource>(*stream);
+        };
+        inputs.push_back(std::move(input));
+    }
+    std::ostringstream out, err;
+    OstreamSink sink(out);
+    BatchRun r;
+    r.summary = ProcessBatch(inputs, options, sink, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+// What the single form prints for one reading, joined by `delimiter`.
+inline std::string SingleForm(const std::string& dry, const std::string& wet,
+                              const std::string& pressure, psychro::TemperatureUnit unit,
+                              char delimiter) {
+    std::string row;
+    for (const auto& t : psychro::RunCalculationPass(dry, wet, pressure, unit)) {
+        row += delimiter;
+        row += t.text;
+    }
+    return row;
+}
+
+inline std::string EmptyResults(char delimiter) {
+    return std::string(psychro::kResultCount, delimiter);
+}
+
+}  // namespace hygrovant::cli::testing_batch

@@ -1,0 +1,357 @@
+// What the calculator window shows of an impossible reading and of a long
+// result: which fields take the warning look, the tooltip and accessible
+// description they carry in either language, the start of a long text in
+// view, and the look of links, logo and warnings on a light and on a dark
+// palette.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QStyle>
+#include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/palette_contrast.h"
+#include "platform/resource_tables.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/ui/ui_test_util.h"
+#include "ui/app_dlg.h"
+#include "ui/field_warnings.h"
+#include "ui/globals.h"
+
+using uitest::Field;
+
+namespace {
+
+// Runs the window in `language` (0 German, 1 English) and `unit`, with
+// `body` acting once it is shown.
+void RunWindow(const char* language, const char* unit, std::function<void(CAppDlg&)> body) {
+    uitest::ResetGlobals();
+    testsupport::SettingsSandbox sandbox;
+    sandbox.WriteSettings(language, unit);
+    CAppDlg dialog;
+    testsupport::WhenModal<CAppDlg>([body](CAppDlg& d) {
+        body(d);
+        if (d.isVisible()) d.EndDialog(-50);
+    });
+    dialog.DoModal();
+    g_pMainDlg = nullptr;
+}
+
+// Types `text` into input field `id` in place of what it holds, one
+// keystroke at a time.
+void Type(CAppDlg& d, int id, const char* text) {
+    QLineEdit* field = Field(d, id);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, QString::fromUtf8(text));
+}
+
+std::vector<int> MarkedFields(const CAppDlg& d) {
+    std::vector<int> marked;
+    for (int id = 100; id <= 113; ++id) {
+        QLineEdit* field = Field(d, id);
+        if (field->palette().color(QPalette::Text) != QApplication::palette().color(QPalette::Text))
+            marked.push_back(id);
+    }
+    return marked;
+}
+
+struct WarningCase {
+    const char* name;
+    const char* language;
+    const char* unit;
+    const char* dry;
+    const char* wet;
+    const char* pressure;
+    std::vector<int> marked;
+    int tipField;     // a field whose tooltip is checked
+    const char* tip;  // its tooltip and accessible description
+};
+
+void PrintTo(const WarningCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FieldWarningsTest : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(FieldWarningsTest, MarksTheAffectedFieldsAndSaysWhyInTheWindowsLanguage) {
+    const WarningCase& c = GetParam();
+    RunWindow(c.language, c.unit, [&c](CAppDlg& d) {
+        Type(d, 100, c.dry);
+        Type(d, 101, c.wet);
+        Type(d, 102, c.pressure);
+        // The texts stay the calculation's.
+        const psychro::ResultTexts expected = psychro::RunCalculationPass(
+            c.dry, c.wet, c.pressure, static_cast<psychro::TemperatureUnit>(g_unit));
+        for (const psychro::ResultText& result : expected)
+            EXPECT_EQ(uitest::FieldText(d, result.fieldId), result.text);
+        EXPECT_EQ(MarkedFields(d), c.marked);
+        for (int id = 100; id <= 113; ++id) {
+            QLineEdit* field = Field(d, id);
+            const bool marked = std::find(c.marked.begin(), c.marked.end(), id) != c.marked.end();
+            EXPECT_EQ(field->accessibleDescription().isEmpty(), !marked) << "field " << id;
+            if (marked) {
+                EXPECT_GE(platform::ContrastRatio(field->palette().color(QPalette::Text),
+                                                  field->palette().color(QPalette::Base)),
+                          platform::kMinimumTextContrast)
+                    << "field " << id;
+            }
+        }
+        QLineEdit* tipField = Field(d, c.tipField);
+        EXPECT_EQ(tipField->toolTip().toStdString(), c.tip);
+        EXPECT_EQ(tipField->accessibleDescription().toStdString(), c.tip);
+        // Putting plausible air back clears every mark.
+        const bool kelvin = std::string(c.unit) == "2";
+        Type(d, 100, kelvin ? "303.15" : "30");
+        Type(d, 101, kelvin ? "293.15" : "20");
+        Type(d, 102, "1013.25");
+        EXPECT_EQ(MarkedFields(d), std::vector<int>{});
+        for (int id = 100; id <= 113; ++id) {
+            EXPECT_TRUE(Field(d, id)->toolTip().isEmpty()) << "field " << id;
+            EXPECT_TRUE(Field(d, id)->accessibleDescription().isEmpty()) << "field " << id;
+        }
+    });
+}
+
+const WarningCase kWarningCases[] = {
+    {"PlausibleAir", "1", "0", "30", "20", "1013.25", {}, 109, ""},
+    {"WetAboveDryGerman",
+     "0",
+     "0",
+     "20",
+     "25",
+     "1013",
+     {100, 101, 109},
+     101,
+     "Feuchttemperatur über Trockentemperatur: kein möglicher Messwert"},
+    {"WetAboveDryEnglish",
+     "1",
+     "0",
+     "20",
+     "25",
+     "1013",
+     {100, 101, 109},
+     101,
+     "Wet bulb above dry bulb: not a possible reading"},
+    {"HumidityAbove100English",
+     "1",
+     "0",
+     "20",
+     "25",
+     "1013",
+     {100, 101, 109},
+     109,
+     "Relative humidity above 100 %: not possible air"},
+    {"DryAirFarApartGerman",
+     "0",
+     "0",
+     "30",
+     "5",
+     "1013",
+     {100, 101, 105, 109, 111, 112, 113},
+     113,
+     "Kein endlicher Wert: die Formel hat für diese Eingaben kein Ergebnis"},
+    {"DryAirFarApartEnglish",
+     "1",
+     "0",
+     "30",
+     "5",
+     "1013",
+     {100, 101, 105, 109, 111, 112, 113},
+     105,
+     "Vapour pressure not above zero: T and T' are too far apart"},
+    {"LettersInTGerman",
+     "0",
+     "0",
+     "abc",
+     "20",
+     "1013",
+     {100, 101, 109},
+     100,
+     "Keine vollständige Zahl: gelesen wird nur die Zahl am Anfang, sonst 0\n"
+     "Feuchttemperatur über Trockentemperatur: kein möglicher Messwert"},
+    {"LettersInTEnglish",
+     "1",
+     "0",
+     "abc",
+     "20",
+     "1013",
+     {100, 101, 109},
+     100,
+     "Not a complete number: only the number at its start is read, else 0\n"
+     "Wet bulb above dry bulb: not a possible reading"},
+    {"ZeroPressureEnglish",
+     "1",
+     "0",
+     "30",
+     "20",
+     "0",
+     {102, 105, 112},
+     102,
+     "Air pressure not above zero: not a possible reading\n"
+     "Vapour pressure at or above the air pressure: not a possible reading"},
+    {"BelowAbsoluteZeroInKelvinGerman",
+     "0",
+     "2",
+     "-1",
+     "-2",
+     "1013",
+     {100, 101, 102, 105, 112},
+     100,
+     "Temperatur unter dem absoluten Nullpunkt: kein möglicher Messwert"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Readings, FieldWarningsTest, ::testing::ValuesIn(kWarningCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(FieldWarnings, FollowTheLanguageWhenItIsSwitched) {
+    RunWindow("1", "0", [](CAppDlg& d) {
+        Type(d, 101, "120");
+        EXPECT_EQ(Field(d, 101)->toolTip().toStdString(),
+                  "Wet bulb above dry bulb: not a possible reading");
+        uitest::MenuAction(d, 500)->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(Field(d, 101)->toolTip().toStdString(),
+                  "Feuchttemperatur über Trockentemperatur: kein möglicher Messwert");
+    });
+}
+
+// --- Long results ------------------------------------------------------------
+
+TEST(LongResults, ShowTheirStartAndCarryTheWholeTextAsTooltip) {
+    RunWindow("1", "2", [](CAppDlg& d) {
+        Type(d, 100, "22,4");
+        Type(d, 101, "16.1");
+        QLineEdit* humidity = Field(d, 109);
+        const QString text = humidity->text();
+        ASSERT_GT(text.size(), 100) << "the relative humidity in Kelvin is a long negative number";
+        ASSERT_TRUE(text.startsWith(QLatin1Char('-')));
+        EXPECT_EQ(humidity->cursorPosition(), 0);
+        // The caret, and with it the view, is at the start of the field.
+        EXPECT_LT(humidity->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(),
+                  humidity->width() / 4);
+        EXPECT_TRUE(humidity->toolTip().startsWith(text + QLatin1Char('\n')))
+            << humidity->toolTip().left(80).toStdString();
+        // A result that fits has no tooltip of its own.
+        EXPECT_TRUE(Field(d, 103)->toolTip().isEmpty());
+        EXPECT_EQ(Field(d, 103)->cursorPosition(), 0);
+    });
+}
+
+TEST(LongResults, InputFieldsKeepTheCaretWhereTheUserTypes) {
+    RunWindow("1", "0", [](CAppDlg& d) {
+        Type(d, 101, "20");
+        Type(d, 100, "30.00000000000000000");
+        EXPECT_EQ(Field(d, 100)->cursorPosition(), 20);
+        EXPECT_TRUE(Field(d, 100)->toolTip().isEmpty());
+    });
+}
+
+// --- Light and dark palettes -------------------------------------------------
+
+QPalette DarkPalette() {
+    QPalette dark;
+    const QColor window(0x2b, 0x2b, 0x2b);
+    const QColor base(0x1e, 0x1e, 0x1e);
+    const QColor text(0xe0, 0xe0, 0xe0);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::AlternateBase, window);
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, window);
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::ToolTipBase, window);
+    dark.setColor(QPalette::ToolTipText, text);
+    return dark;
+}
+
+// Puts a palette in place for the application while it lives.
+class ScopedPalette {
+public:
+    explicit ScopedPalette(const QPalette& palette) : m_old(QApplication::palette()) {
+        QApplication::setPalette(palette);
+    }
+    ~ScopedPalette() { QApplication::setPalette(m_old); }
+
+private:
+    QPalette m_old;
+};
+
+struct PaletteCase {
+    const char* name;
+    bool dark;
+};
+
+class PaletteLook : public ::testing::TestWithParam<PaletteCase> {};
+
+TEST_P(PaletteLook, LinksLogoAndWarningsReadOnTheWindowColour) {
+    const bool dark = GetParam().dark;
+    ScopedPalette scoped(dark ? DarkPalette() : QApplication::style()->standardPalette());
+    RunWindow("1", "0", [dark](CAppDlg& d) {
+        const QColor window = d.palette().color(QPalette::Window);
+        ASSERT_EQ(platform::IsDarkBackground(window), dark);
+        const struct {
+            QRgb light;
+            std::function<void()> make;
+        } states[] = {
+            {CHLinkStatic::kUnvisited, [] {}},
+            {CHLinkStatic::kHover,
+             [&d] {
+                 QEvent enter(QEvent::Enter);
+                 QApplication::sendEvent(&d.m_linkWeb, &enter);
+             }},
+        };
+        for (const auto& state : states) {
+            state.make();
+            const QColor shown = d.m_linkWeb.palette().color(QPalette::WindowText);
+            EXPECT_EQ(shown, d.m_linkWeb.CurrentColour());
+            if (dark) {
+                EXPECT_GE(platform::ContrastRatio(shown, window), platform::kMinimumTextContrast);
+                EXPECT_EQ(shown.hslHue(), QColor::fromRgb(state.light).hslHue());
+            } else {
+                EXPECT_EQ(shown, QColor::fromRgb(state.light)) << "exact on a light window";
+            }
+        }
+        auto* logo = d.findChild<QLabel*>(QStringLiteral("bitmap174"));
+        ASSERT_NE(logo, nullptr);
+        EXPECT_EQ(logo->pixmap().toImage(), platform::LoadBitmap(174, dark).toImage());
+        Type(d, 101, "120");
+        const QColor warning = Field(d, 101)->palette().color(QPalette::Text);
+        EXPECT_GE(platform::ContrastRatio(warning, Field(d, 101)->palette().color(QPalette::Base)),
+                  platform::kMinimumTextContrast);
+        EXPECT_EQ(warning.hslHue(), 0) << "a red";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, PaletteLook,
+                         ::testing::Values(PaletteCase{"Light", false}, PaletteCase{"Dark", true}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(PaletteLook, SwitchingToDarkWhileShownRedoesLinksLogoAndWarnings) {
+    RunWindow("1", "0", [](CAppDlg& d) {
+        Type(d, 101, "120");
+        const QColor lightWarning = Field(d, 101)->palette().color(QPalette::Text);
+        ScopedPalette scoped(DarkPalette());
+        QApplication::processEvents();
+        const QColor window = d.palette().color(QPalette::Window);
+        ASSERT_TRUE(platform::IsDarkBackground(window));
+        EXPECT_GE(
+            platform::ContrastRatio(d.m_linkMail.palette().color(QPalette::WindowText), window),
+            platform::kMinimumTextContrast);
+        auto* logo = d.findChild<QLabel*>(QStringLiteral("bitmap174"));
+        EXPECT_EQ(logo->pixmap().toImage(), platform::LoadBitmap(174, true).toImage());
+        const QColor darkWarning = Field(d, 101)->palette().color(QPalette::Text);
+        EXPECT_NE(darkWarning, lightWarning);
+        EXPECT_GE(
+            platform::ContrastRatio(darkWarning, Field(d, 101)->palette().color(QPalette::Base)),
+            platform::kMinimumTextContrast);
+    });
+}
+
+}  // namespace

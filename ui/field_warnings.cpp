@@ -1,0 +1,96 @@
+#include "ui/field_warnings.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QStyle>
+
+#include "platform/dialog.h"
+#include "platform/palette_contrast.h"
+#include "res/resource_ids.h"
+#include "ui/localized_string.h"
+
+namespace {
+
+// Whether `edit` shows only part of its text.
+bool IsCut(const QLineEdit& edit) {
+    const int frame = edit.hasFrame()
+                          ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit)
+                          : 0;
+    // QLineEdit keeps two pixels free on each side within its frame.
+    const int room = edit.contentsRect().width() - 2 * frame - 4;
+    return edit.fontMetrics().horizontalAdvance(edit.text()) > room;
+}
+
+}  // namespace
+
+QColor FieldWarnings::WarningColour(const QColor& base) {
+    return platform::WithContrast(QColor(255, 0, 0), base);
+}
+
+void FieldWarnings::Show(CDialog& dialog, const psychro::PlausibilityReport& report) {
+    for (int i = 0; i < kFields; ++i) {
+        const int fieldId = psychro::kFirstCheckedField + i;
+        auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(fieldId));
+        if (!edit) continue;
+        if (m_fields[static_cast<std::size_t>(i)] != edit) {
+            m_fields[static_cast<std::size_t>(i)] = edit;
+            edit->installEventFilter(this);
+        }
+        FieldLook look;
+        look.marked = report.Marks(fieldId);
+        for (int rule = 0; rule < psychro::kPlausibilityRuleCount; ++rule) {
+            if (!report.Marks(static_cast<psychro::PlausibilityRule>(rule), fieldId)) continue;
+            if (!look.tip.isEmpty()) look.tip += QLatin1Char('\n');
+            look.tip += QString::fromUtf8(LocalizedString(IDS_FIRST_WARNING + rule));
+        }
+        const QString description = look.tip;
+        if (fieldId >= IDC_FIRST_RESULT && IsCut(*edit))
+            look.tip =
+                look.tip.isEmpty() ? edit->text() : edit->text() + QLatin1Char('\n') + look.tip;
+        FieldLook& shown = m_shown[static_cast<std::size_t>(i)];
+        if (look.tip != shown.tip) edit->setToolTip(look.tip);
+        if (description != edit->accessibleDescription())
+            edit->setAccessibleDescription(description);
+        shown.tip = look.tip;
+        shown.marked = look.marked;
+        UpdateColour(*edit, i);
+    }
+}
+
+void FieldWarnings::UpdateColour(QLineEdit& edit, int index) {
+    FieldLook& shown = m_shown[static_cast<std::size_t>(index)];
+    QColor colour;
+    if (shown.marked) {
+        // All fields share one background as a rule: the search for the
+        // shade runs once per background, not at every keystroke.
+        const QColor base = edit.palette().color(QPalette::Base);
+        if (base != m_lastBase || !m_lastWarning.isValid()) {
+            m_lastBase = base;
+            m_lastWarning = WarningColour(base);
+        }
+        colour = m_lastWarning;
+    }
+    if (colour == shown.colour) return;
+    shown.colour = colour;
+    if (shown.marked) {
+        QPalette palette = edit.palette();
+        palette.setColor(QPalette::Text, colour);
+        edit.setPalette(palette);
+    } else {
+        // An empty palette sets no role: the field follows the window's
+        // palette again.
+        edit.setPalette(QPalette());
+    }
+}
+
+bool FieldWarnings::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) {
+        for (int i = 0; i < kFields; ++i) {
+            // The colour set here changes the palette once more; the second
+            // look finds the same colour and stops.
+            if (m_fields[static_cast<std::size_t>(i)] == watched)
+                UpdateColour(*m_fields[static_cast<std::size_t>(i)], i);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

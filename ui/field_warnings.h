@@ -1,0 +1,46 @@
+// The warning look of the calculator's fields: the fields that a
+// plausibility rule marks show their text in a red that reads on the field's
+// own background (light or dark scheme alike), and carry the rules' warnings
+// in the window's language as tooltip and accessible description. A result
+// whose text is wider than its field also gets the whole text as tooltip. It
+// changes no field's text and adds no control. A field that gets a new
+// palette (a switch between light and dark schemes) has its warning colour
+// chosen anew.
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <array>
+
+#include "psychro/plausibility.h"
+
+class CDialog;
+class QLineEdit;
+
+class FieldWarnings : public QObject {
+public:
+    // Marks the fields 100..113 of `dialog` as `report` says, in the
+    // current language. Touches a field only when what it shows changes.
+    void Show(CDialog& dialog, const psychro::PlausibilityReport& report);
+
+    // The warning text colour for a field with background `base`.
+    static QColor WarningColour(const QColor& base);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void UpdateColour(QLineEdit& edit, int index);
+
+    struct FieldLook {
+        bool marked = false;
+        QString tip;
+        QColor colour;
+    };
+    static constexpr int kFields = psychro::kLastCheckedField - psychro::kFirstCheckedField + 1;
+    std::array<FieldLook, kFields> m_shown{};
+    std::array<QLineEdit*, kFields> m_fields{};
+    QColor m_lastBase;
+    QColor m_lastWarning;
+};
