@@ -36,11 +36,23 @@ start_xvfb() {
   [ -n "$display" ]
 }
 
+# stop_started PID: ends a process this shell started, by its id: SIGTERM,
+# and SIGKILL when it is still there after two seconds (unshare --fork ignores
+# SIGTERM; killed, it hands its --kill-child signal to what it runs).
+stop_started() {
+  local pid="$1" _
+  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 20); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
 # stop_xvfb: ends the server start_xvfb started, by its process id.
 stop_xvfb() {
-  if [ -n "${xvfb_pid:-}" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  stop_started "${xvfb_pid:-}"
   xvfb_pid=""
 }

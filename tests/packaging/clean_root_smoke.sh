@@ -32,13 +32,9 @@ root="$(mktemp -d /tmp/hygrovant-clean-root.XXXXXX)"
 
 xvfb_pid=""
 app_pid=""
-# stop_started PID: ends a process this script started and waits for it.
-stop_started() {
-  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
-    kill "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-  fi
-}
+# start_xvfb, stop_started
+# shellcheck source=../../tools/xvfb.sh
+. "$(dirname -- "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
 cleanup() {
   stop_started "$app_pid"
   stop_started "$xvfb_pid"
@@ -52,7 +48,7 @@ trap 'exit 130' INT TERM
 # in_root: the prefix that runs a command in the root, in a process-id
 # namespace of its own; when the prefix's process ends, so does everything in
 # that namespace.
-in_root=(unshare --pid --fork --kill-child --mount-proc="$root/proc" chroot "$root")
+in_root=(unshare --pid --fork --kill-child=SIGTERM --mount-proc="$root/proc" chroot "$root")
 
 debootstrap --variant=minbase bookworm "$root" "$mirror" >/dev/null
 cp -- "$deb" "$root/tmp/hygrovant.deb"
@@ -75,8 +71,6 @@ program="${program%% *}"
 
 # Xvfb picks a free display number (the abstract X sockets are shared with
 # the host, so a number free in the root may be taken outside it).
-# shellcheck source=../../tools/xvfb.sh
-. "$(dirname -- "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
 if ! start_xvfb "$root/tmp/xvfb.log" "${in_root[@]}"; then
   echo "Xvfb did not start:" >&2
   cat "$root/tmp/xvfb.log" >&2
