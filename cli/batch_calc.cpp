@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <future>
 #include <ostream>
 
 #include "cli/column_choice.h"
@@ -10,18 +9,45 @@
 #include "cli/progress.h"
 #include "cli/row_writer.h"
 #include "cli/text_escape.h"
+#include "cli/worker_pool.h"
 
 namespace hygrovant::cli {
 
 namespace {
 
 constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
+// Raw lines handed to a worker at a time: big enough that handing over costs
+// nothing next to reading the records, small enough that the blocks in
+// flight on every thread (each about ten times its size once computed) stay
+// a few MB.
+constexpr std::size_t kRawBlockBytes = std::size_t{256} << 10;
 
 // A batch of records and what was computed for it, handed to a worker and
-// back.
+// back. With several threads the records come either as raw lines for the
+// worker to read (`raw`) or already read by the reader. Jobs are reused, so
+// their buffers keep their size from one batch to the next.
 struct Job {
+    std::shared_ptr<const FileContext> ctx;
+    bool raw = false;
+    RawBlock lines;
     CsvBatch batch;
+    std::size_t first = 0;  // records before this index are not rows (a header)
     ChunkResult result;
+    WorkerPool::Task task;
+
+    void Run() {
+        if (raw)
+            CsvReader::ReadRawBlock(lines, ctx->inDelimiter, ctx->options->maxRecordBytes, batch);
+        ProcessRecords(*ctx, batch, first, result);
+    }
+    void Reset() {
+        // Everything counted starts again; the output keeps its room.
+        std::string out = std::move(result.out);
+        out.clear();
+        result = ChunkResult{};
+        result.out = std::move(out);
+        first = 0;
+    }
 };
 
 // The size of all inputs for the progress line; 0 when any is unknown.
@@ -48,7 +74,7 @@ public:
           m_output(output),
           m_reporter(reporter),
           m_summary(summary),
-          // Each thread has one batch in flight (about 3 MB with its
+          // Each thread has two batches in flight (a few MB with their
           // output), so the count is capped to keep memory bounded.
           m_threads(std::clamp(options.threads, 1u, kMaxThreads)) {}
 
@@ -85,7 +111,9 @@ private:
     Reporter& m_reporter;
     BatchSummary& m_summary;
     const unsigned m_threads;
-    bool m_outputStarted = false;  // the first input decided delimiter and header
+    std::unique_ptr<WorkerPool> m_pool;         // started by the first file on several threads
+    std::vector<std::unique_ptr<Job>> m_spare;  // jobs written out, for reuse
+    bool m_outputStarted = false;               // the first input decided delimiter and header
     bool m_firstHasHeader = false;
     std::vector<std::string> m_firstNames;  // the first input's header
     char m_outDelimiter = ',';
@@ -175,42 +203,70 @@ bool BatchRun::RunHere(CsvReader& reader, const FileContext& ctx, std::unique_pt
     return true;
 }
 
-// Several threads: up to m_threads batches are computed at once and written
-// in the order they were read.
+// Several threads: the reader cuts the input into blocks of whole lines,
+// the workers read their records, compute and write the rows, and the
+// blocks are written out here in the order they were read. Up to two blocks
+// per thread are in flight, so that every worker has the next one at hand
+// while the oldest is waited for. Lines the workers cannot read on their
+// own (quotes, another line end) are read here, a batch at a time.
 bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext> ctx,
                             std::unique_ptr<Job> job, std::size_t first) {
-    std::deque<std::future<std::unique_ptr<Job>>> pending;
+    if (!m_pool) m_pool = std::make_unique<WorkerPool>(m_threads);
+    const std::size_t maxInFlight = std::size_t{2} * m_threads;
+    std::deque<std::unique_ptr<Job>> pending;
+    auto submit = [&](std::unique_ptr<Job> j) {
+        j->task.run = [p = j.get()] { p->Run(); };
+        m_pool->Submit(j->task);
+        pending.push_back(std::move(j));
+    };
     auto finishOldest = [&]() -> bool {
-        const std::unique_ptr<Job> done = pending.front().get();
+        std::unique_ptr<Job> done = std::move(pending.front());
         pending.pop_front();
+        m_pool->Wait(done->task);
         const bool written = Finish(done->result);
         m_reporter.Progress(m_summary.rows, m_bytesBefore + reader.BytesConsumed());
+        done->Reset();
+        m_spare.push_back(std::move(done));
         return written;
     };
+
+    job->ctx = ctx;
+    job->raw = false;
+    job->first = first;
+    // A paused input has delivered all there is for now: what is computed
+    // is written out before waiting for more.
+    bool paused = job->batch.paused;
+    submit(std::move(job));
     bool ok = true;
-    while (job) {
-        const bool paused = job->batch.paused;
-        pending.push_back(std::async(
-            std::launch::async,
-            [ctx, first](std::unique_ptr<Job> j) {
-                ProcessRecords(*ctx, j->batch, first, j->result);
-                return j;
-            },
-            std::move(job)));
-        // A paused input has delivered all there is for now: write it out
-        // before waiting for more.
-        while (ok && (pending.size() >= m_threads || (paused && !pending.empty())))
+    for (;;) {
+        while (ok && (pending.size() >= maxInFlight || (paused && !pending.empty())))
             ok = finishOldest();
         if (!ok) break;
-        first = 0;
-        job = NextJob(reader);
+        std::unique_ptr<Job> next;
+        if (m_spare.empty()) {
+            next = std::make_unique<Job>();
+        } else {
+            next = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        next->ctx = ctx;
+        if (reader.TakeRawBlock(next->lines, kRawBlockBytes, m_options.batchRecords)) {
+            next->raw = true;
+        } else if (reader.ReadBatch(next->batch, m_options.batchRecords, kBatchBytes)) {
+            next->raw = false;
+        } else {
+            m_spare.push_back(std::move(next));
+            break;
+        }
+        paused = next->raw ? next->lines.paused : next->batch.paused;
+        submit(std::move(next));
     }
     // After a failure the workers still running are waited for, not written.
     while (!pending.empty()) {
         if (ok) {
             ok = finishOldest();
         } else {
-            pending.front().wait();
+            m_pool->Wait(pending.front()->task);
             pending.pop_front();
         }
     }
