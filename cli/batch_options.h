@@ -8,6 +8,8 @@
 
 #include "cli/csv_reader.h"
 #include "psychro/calculation_pass.h"
+#include "psychro/inverse_reading.h"
+#include "psychro/uncertainty.h"
 
 namespace hygrovant::cli {
 
@@ -24,6 +26,16 @@ struct BatchOptions {
     std::string wetColumn;
     std::string pressureColumn;
     std::optional<std::string> pressureValue;  // hPa text used for every row
+    // What the wet column (the second reading) holds: T', or the relative
+    // humidity or the dew point, from which T' is found.
+    psychro::HumidityReading reading = psychro::HumidityReading::WetBulb;
+    // Metres above sea level: the pressure of the standard atmosphere there
+    // stands for every row (pressureValue is then set to it).
+    std::optional<double> altitude;
+    bool extra = false;  // add the enthalpy and the frost point
+    // Standard uncertainties of T, the second reading and p: each result is
+    // followed by its uncertainty.
+    std::optional<psychro::InputUncertainties> uncertainty;
     BatchFormat format = BatchFormat::Csv;
     bool lenient = false;  // read bad fields as the window does
     bool flags = false;    // add the column of physically impossible air

@@ -1,5 +1,7 @@
 #include "cli/column_choice.h"
 
+#include "cli/result_columns.h"
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -90,6 +92,7 @@ int FindColumn(const std::string& wanted, const std::vector<std::string>& names,
 void MakeJsonKeys(const BatchOptions& o, FileLayout& layout) {
     std::unordered_set<std::string>& used = layout.usedKeys;
     for (int i = 0; i < psychro::kResultCount; ++i) used.emplace(psychro::kResultFields[i].name);
+    for (const ResultColumn& column : ResultColumns(o)) used.emplace(column.name);
     if (o.flags) used.emplace(kFlagsColumn);
     // The next suffix to try for each name, so that many equal names cost
     // no more than distinct ones.

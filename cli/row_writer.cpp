@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cli/air_flags.h"
+#include "cli/result_columns.h"
 #include "cli/text_escape.h"
 #include "psychro/fixed_format.h"
 
@@ -117,7 +118,25 @@ struct Computed {
     psychro::InputCompleteness complete{true, true, true};
     psychro::PsychroResults results;
     psychro::ResultValues values{};
+    // With result extensions: the extended columns instead of `values`.
+    const std::vector<ResultColumn>* columns = nullptr;
+    ExtendedResult extended;
 };
+
+// Appends the result columns of a computed record (empty for a bad one).
+void AppendResults(const Computed& c, char delimiter, std::string& out) {
+    if (c.columns) {
+        for (std::size_t i = 0; i < c.columns->size(); ++i) {
+            out += delimiter;
+            if (!c.bad) psychro::AppendFixed(out, c.extended.values[i], (*c.columns)[i].decimals);
+        }
+        return;
+    }
+    for (int i = 0; i < psychro::kResultCount; ++i) {
+        out += delimiter;
+        if (!c.bad) psychro::AppendFixed(out, c.values[i], psychro::kResultFields[i].decimals);
+    }
+}
 
 // Which of the record's fields are written in the input's columns. Fields
 // beyond the header's width are dropped when all are empty (a trailing
@@ -159,10 +178,7 @@ void WriteCsvRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord&
         field(f);
     }
     for (std::uint32_t f = c.fields; f < ctx.layout.width; ++f) out += ctx.outDelimiter;
-    for (int i = 0; i < psychro::kResultCount; ++i) {
-        out += ctx.outDelimiter;
-        if (!c.bad) psychro::AppendFixed(out, c.values[i], psychro::kResultFields[i].decimals);
-    }
+    AppendResults(c, ctx.outDelimiter, out);
     if (ctx.options->flags) {
         out += ctx.outDelimiter;
         if (!c.bad) AppendAirFlags(out, c.in, c.results, c.complete);
@@ -192,8 +208,8 @@ constexpr std::size_t kFastResultBytes = 18;
 
 bool RowsCanBeFast(const FileContext& ctx) {
     const BatchOptions& o = *ctx.options;
-    return o.format == BatchFormat::Csv && !o.flags && ctx.inDelimiter == ctx.outDelimiter &&
-           ctx.lineEnd.size() <= 2;
+    return o.format == BatchFormat::Csv && !o.flags && !HasResultExtensions(o) &&
+           ctx.inDelimiter == ctx.outDelimiter && ctx.lineEnd.size() <= 2;
 }
 
 bool WriteRowFast(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec,
@@ -282,16 +298,22 @@ void WriteJsonRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
         if (f) out += ',';
         member(f);
     }
-    for (int i = 0; i < psychro::kResultCount; ++i) {
+    const std::size_t count = c.columns ? c.columns->size() : psychro::kResultCount;
+    for (std::size_t i = 0; i < count; ++i) {
         if (i || c.fields) out += ',';
-        out += resultKeys[i];
+        if (c.columns) {
+            AppendJsonString(out, (*c.columns)[i].name);
+        } else {
+            out += resultKeys[i];
+        }
         out += ':';
-        const double v = c.values[i];
+        const double v = c.columns ? c.extended.values[i] : c.values[i];
         // JSON has no NaN or infinity; those and bad rows are null.
         if (c.bad || !std::isfinite(v)) {
             out += "null";
         } else {
-            psychro::AppendFixed(out, v, psychro::kResultFields[i].decimals);
+            psychro::AppendFixed(
+                out, v, c.columns ? (*c.columns)[i].decimals : psychro::kResultFields[i].decimals);
         }
     }
     if (ctx.options->flags) {
@@ -321,6 +343,9 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
     std::string& out = result.out;
     out.reserve(batch.data.size() * 2 + (batch.Size() - first) * 140);
     const bool fast = RowsCanBeFast(ctx);
+    const bool extended = HasResultExtensions(o);
+    const std::vector<ResultColumn> columns =
+        extended ? ResultColumns(o) : std::vector<ResultColumn>{};
     for (std::size_t r = first; r < batch.Size(); ++r) {
         const CsvRecord& rec = batch.records[r];
         ++result.rows;
@@ -328,7 +353,22 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
         c.bad = CheckStructure(ctx, rec, result);
         CheckWidth(ctx, batch, rec, c, result);
         c.bad = ReadReadings(ctx, batch, rec, c.bad, c.in, c.complete, result);
-        if (c.bad) {
+        if (extended) {
+            c.columns = &columns;
+            if (!c.bad) {
+                c.extended = ComputeExtended(o, c.in);
+                if (c.extended.error != psychro::InverseError::None) {
+                    result.messages.push_back(
+                        Where(ctx, rec.line) + "no such reading: " +
+                        std::string(psychro::InverseErrorText(c.extended.error)));
+                    c.bad = true;
+                } else {
+                    c.in = c.extended.inputs;
+                    c.results = c.extended.results;
+                }
+            }
+            if (c.bad) ++result.bad;
+        } else if (c.bad) {
             ++result.bad;
         } else {
             c.results = psychro::ComputePsychroResults(c.in);
@@ -351,9 +391,18 @@ std::string HeaderLine(const FileContext& ctx) {
         if (f) out += ctx.outDelimiter;
         AppendCsvField(out, names[f], ctx.outDelimiter);
     }
-    for (int i = 0; i < psychro::kResultCount; ++i) {
-        if (!out.empty() || i > 0) out += ctx.outDelimiter;
-        out += psychro::kResultFields[i].name;
+    if (HasResultExtensions(*ctx.options)) {
+        bool first = true;
+        for (const ResultColumn& column : ResultColumns(*ctx.options)) {
+            if (!out.empty() || !first) out += ctx.outDelimiter;
+            out += column.name;
+            first = false;
+        }
+    } else {
+        for (int i = 0; i < psychro::kResultCount; ++i) {
+            if (!out.empty() || i > 0) out += ctx.outDelimiter;
+            out += psychro::kResultFields[i].name;
+        }
     }
     if (ctx.options->flags) {
         out += ctx.outDelimiter;

@@ -147,7 +147,7 @@ TEST_P(CommandLineErrors, SayWhatIsWrongInOneLine) {
 
 const ErrorCase kErrorCases[] = {
     {"LongWithoutValue", {"--unit"}, "option '--unit' needs a value"},
-    {"PrefixWithoutValueNamesTheOption", {"--un"}, "option '--unit' needs a value"},
+    {"PrefixWithoutValueNamesTheOption", {"--uni"}, "option '--unit' needs a value"},
     {"ShortWithoutValue", {"-j"}, "option '-j' needs a value"},
     {"FlagWithValue", {"--lenient=yes"}, "option '--lenient' takes no value"},
     {"UnknownLong", {"--colour"}, "unknown option '--colour'"},
