@@ -20,7 +20,7 @@ constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
 // nothing next to reading the records, small enough that the blocks in
 // flight on every thread (each about ten times its size once computed) stay
 // a few MB.
-constexpr std::size_t kRawBlockBytes = std::size_t{256} << 10;
+constexpr std::size_t kRawBlockBytes = std::size_t{128} << 10;
 
 // A batch of records and what was computed for it, handed to a worker and
 // back. With several threads the records come either as raw lines for the
@@ -202,15 +202,24 @@ bool BatchRun::RunFile(const BatchInput& input) {
     return true;
 }
 
-// One thread: read, compute and write each batch in turn.
+// One thread: read, compute and write each batch in turn, whole lines as
+// raw blocks where they can be (reading them is quicker).
 bool BatchRun::RunHere(CsvReader& reader, const FileContext& ctx, std::unique_ptr<Job> job,
                        std::size_t first) {
-    for (; job; job = NextJob(reader), first = 0) {
-        ProcessRecords(ctx, job->batch, first, job->result);
+    job->first = first;
+    for (;;) {
+        ProcessRecords(ctx, job->batch, job->first, job->result);
         if (!Finish(job->result)) return false;
         m_reporter.Progress(m_summary.rows, m_bytesBefore + reader.BytesConsumed());
+        // The same job again: its buffers are already as large as needed.
+        job->Reset();
+        if (reader.TakeRawBlock(job->lines, kRawBlockBytes, m_options.batchRecords)) {
+            CsvReader::ReadRawBlock(job->lines, ctx.inDelimiter, m_options.maxRecordBytes,
+                                    job->batch);
+        } else if (!reader.ReadBatch(job->batch, m_options.batchRecords, kBatchBytes)) {
+            return true;
+        }
     }
-    return true;
 }
 
 // Several threads: the reader cuts the input into blocks of whole lines,

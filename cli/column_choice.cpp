@@ -77,7 +77,7 @@ int FindColumn(const std::string& wanted, const std::vector<std::string>& names,
         if (found.size() > 1) {
             error = std::string(fileName) + ": the header has " + std::to_string(found.size()) +
                     " columns named '" + ShownName(wanted) + "' (columns";
-            for (const std::size_t f : found) error += " " + std::to_string(f + 1);
+            for (const std::size_t f : found) error.append(" ").append(std::to_string(f + 1));
             error += "); choose one by number";
             return -1;
         }

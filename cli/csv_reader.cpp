@@ -54,8 +54,54 @@ CsvReader::CsvReader(const RawBlock& block, char delimiter, std::size_t maxRecor
 
 void CsvReader::ReadRawBlock(const RawBlock& block, char delimiter, std::size_t maxRecordBytes,
                              CsvBatch& batch) {
-    CsvReader reader(block, delimiter, maxRecordBytes);
-    reader.ReadBatch(batch, SIZE_MAX, SIZE_MAX);
+    const std::string& bytes = block.data;
+    // A record is cut once its bytes and one per field reach the limit, that
+    // is at line length + 1; a line is never longer than its block.
+    if (bytes.size() + 2 > maxRecordBytes) {
+        CsvReader reader(block, delimiter, maxRecordBytes);
+        reader.ReadBatch(batch, SIZE_MAX, SIZE_MAX);
+        return;
+    }
+    // So here no record is cut, none has a quote or another line end than
+    // the file's (TakeRawBlock saw to that): a field ends at a delimiter or
+    // a line end, a record at a line end, each line is one record, and in a
+    // CRLF file every LF has its CR just before it.
+    batch.Clear();
+    batch.data.resize(bytes.size());
+    char* const data = batch.data.data();
+    char* out = data;
+    const LineEnd end = block.fileLineEnd;
+    const std::size_t crBeforeLf = end == LineEnd::CrLf ? 1 : 0;
+    CsvRecord record;
+    record.line = block.firstLine;
+    bool open = false;  // bytes of the current record have been seen
+    for (const char c : bytes) {
+        open = true;
+        if (c == delimiter) {
+            batch.fieldEnds.push_back(static_cast<std::uint32_t>(out - data));
+            ++record.fieldCount;
+        } else if (c == '\n') {
+            out -= crBeforeLf;
+            batch.fieldEnds.push_back(static_cast<std::uint32_t>(out - data));
+            ++record.fieldCount;
+            record.end = end;
+            batch.records.push_back(record);
+            record.firstField = static_cast<std::uint32_t>(batch.fieldEnds.size());
+            record.fieldCount = 0;
+            ++record.line;
+            open = false;
+        } else {
+            *out++ = c;
+        }
+    }
+    if (open) {
+        // The input's last line, without a line end.
+        batch.fieldEnds.push_back(static_cast<std::uint32_t>(out - data));
+        ++record.fieldCount;
+        record.end = LineEnd::None;
+        batch.records.push_back(record);
+    }
+    batch.data.resize(static_cast<std::size_t>(out - data));
 }
 
 bool CsvReader::ReadMore() {
