@@ -54,8 +54,54 @@ CsvReader::CsvReader(const RawBlock& block, char delimiter, std::size_t maxRecor
 
 void CsvReader::ReadRawBlock(const RawBlock& block, char delimiter, std::size_t maxRecordBytes,
                              CsvBatch& batch) {
-    CsvReader reader(block, delimiter, maxRecordBytes);
-    reader.ReadBatch(batch, SIZE_MAX, SIZE_MAX);
+    const std::string& bytes = block.data;
+    // A record is cut once its bytes and one per field reach the limit, that
+    // is at line length + 1; a line is never longer than its block.
+    if (bytes.size() + 2 > maxRecordBytes) {
+        CsvReader reader(block, delimiter, maxRecordBytes);
+        reader.ReadBatch(batch, SIZE_MAX, SIZE_MAX);
+        return;
+    }
+    // So here no record is cut, none has a quote or another line end than
+    // the file's (TakeRawBlock saw to that): a field ends at a delimiter or
+    // a line end, a record at a line end, each line is one record, and in a
+    // CRLF file every LF has its CR just before it.
+    batch.Clear();
+    batch.data.resize(bytes.size());
+    char* const data = batch.data.data();
+    char* out = data;
+    const LineEnd end = block.fileLineEnd;
+    const std::size_t crBeforeLf = end == LineEnd::CrLf ? 1 : 0;
+    CsvRecord record;
+    record.line = block.firstLine;
+    bool open = false;  // bytes of the current record have been seen
+    for (const char c : bytes) {
+        open = true;
+        if (c == delimiter) {
+            batch.fieldEnds.push_back(static_cast<std::uint32_t>(out - data));
+            ++record.fieldCount;
+        } else if (c == '\n') {
+            out -= crBeforeLf;
+            batch.fieldEnds.push_back(static_cast<std::uint32_t>(out - data));
+            ++record.fieldCount;
+            record.end = end;
+            batch.records.push_back(record);
+            record.firstField = static_cast<std::uint32_t>(batch.fieldEnds.size());
+            record.fieldCount = 0;
+            ++record.line;
+            open = false;
+        } else {
+            *out++ = c;
+        }
+    }
+    if (open) {
+        // The input's last line, without a line end.
+        batch.fieldEnds.push_back(static_cast<std::uint32_t>(out - data));
+        ++record.fieldCount;
+        record.end = LineEnd::None;
+        batch.records.push_back(record);
+    }
+    batch.data.resize(static_cast<std::size_t>(out - data));
 }
 
 bool CsvReader::ReadMore() {
@@ -208,6 +254,38 @@ std::string_view CsvReader::PeekFirstLine() {
         }
         if (!readMore()) return {m_buffer.data() + m_pos, m_end - m_pos};
     }
+}
+
+std::uint64_t CsvReader::SkipLines(std::uint64_t count, std::string& skipped) {
+    if (!m_bomChecked) PeekFirstLine();
+    std::uint64_t done = 0;
+    bool afterCr = false;  // a CR ended the last line; an LF right after it belongs to it
+    while (done < count || afterCr) {
+        if (m_pos == m_end && !Fill()) break;
+        const char* p = m_buffer.data() + m_pos;
+        const char* const e = m_buffer.data() + m_end;
+        if (afterCr) {
+            afterCr = false;
+            if (*p == '\n') {
+                skipped += '\n';
+                ++m_pos;
+            }
+            continue;
+        }
+        const char* q = p;
+        while (q != e && *q != '\n' && *q != '\r') ++q;
+        if (q == e) {
+            skipped.append(p, e);
+            m_pos = m_end;
+            continue;
+        }
+        skipped.append(p, q + 1);
+        m_pos += static_cast<std::size_t>(q + 1 - p);
+        ++done;
+        ++m_line;
+        afterCr = *q == '\r';
+    }
+    return done;
 }
 
 void CsvReader::StartRecord(CsvBatch& batch) {
