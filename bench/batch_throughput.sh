@@ -10,7 +10,7 @@
 # (from /usr/bin/time -v). The runs of different settings are interleaved, so
 # that a change in the machine's load spreads over all of them.
 #
-# The output of each file, and of the ',' file with --format json and with
+# The output of each setting, and of the ',' file with --format json and with
 # --flags, is compared by SHA-256 with the sums recorded in
 # bench/batch_checksums.txt for the same row count (the exit status is 1 when
 # one differs), and the output of every thread count must be the same bytes.
@@ -19,6 +19,8 @@
 # (for instance one of an earlier commit), interleaved with this one; the
 # report then gives both medians and their ratio, and the other build's
 # output must be the same bytes.
+#
+# All runs: about 2 minutes for 10 million rows on 15 processors.
 #
 # Usage: bench/batch_throughput.sh [--reference OTHER_CALC] [--record]
 #                                  [BUILD_DIR|HYGROVANT_CALC] [ROWS] [RUNS]
@@ -114,17 +116,31 @@ add_setting "';' 1 thread" semicolon --threads 1 --dry 2 --wet 3 --pressure 4
 add_setting "',' 8 threads" comma --threads 8
 add_setting "';' 8 threads" semicolon --threads 8 --dry 2 --wet 3 --pressure 4
 add_setting "',' $cores threads" comma --threads "$cores"
+to_file="',' $cores threads, to a file"
+add_setting "$to_file" comma --threads "$cores"
 
-# One timed run: appends "seconds rss_kB" to the file named by $3.
+# The output sum of each setting, from a run of its own (not timed).
+output_sum() {
+  local bin="$1" input="$2"
+  shift 2
+  "$bin" "$@" "$work/$input.csv" | sha256sum | cut -d' ' -f1
+}
+
+# One timed run: appends "nanoseconds rss_kB" to the file named by $3. The
+# output goes to /dev/null: a file would measure how fast the machine's page
+# cache and disk take 1.2 GB (see the last setting), not the program.
 run_once() {
   local bin="$1" index="$2" log="$3"
   local -a opts
   read -r -a opts <<< "${options[$index]}"
+  local target=/dev/null
+  [ "${names[$index]}" = "$to_file" ] && target="$work/out.csv"
   local start end
   start="$(date +%s%N)"
   /usr/bin/time -v -o "$work/time.txt" "$bin" "${opts[@]}" "$work/${inputs[$index]}.csv" \
-    > "$work/out.$index" || { echo "$0: $bin failed on ${names[$index]}" >&2; exit 2; }
+    > "$target" || { echo "$0: $bin failed on ${names[$index]}" >&2; exit 2; }
   end="$(date +%s%N)"
+  rm -f "$work/out.csv"
   local rss
   rss="$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")"
   echo "$(( end - start )) $rss" >> "$log"
@@ -138,31 +154,27 @@ peak_rss() { awk 'BEGIN { m = 0 } $2 > m { m = $2 } END { printf "%.1f", m / 102
 
 status=0
 declare -A sums
+for i in "${!names[@]}"; do
+  read -r -a opts <<< "${options[$i]}"
+  sums[$i]="$(output_sum "$calc" "${inputs[$i]}" "${opts[@]}")"
+  if [ -n "$reference" ] && [ "$(output_sum "$reference" "${inputs[$i]}" "${opts[@]}")" != "${sums[$i]}" ]; then
+    echo "OUTPUT DIFFERS from the reference build: ${names[$i]}"
+    status=1
+  fi
+done
 for ((r = 0; r < runs; r++)); do
   for i in "${!names[@]}"; do
     run_once "$calc" "$i" "$work/new.$i"
-    if [ $r -eq 0 ]; then
-      sums["${inputs[$i]}:$i"]="$(sha256sum < "$work/out.$i" | cut -d' ' -f1)"
-    fi
-    if [ -n "$reference" ]; then
-      [ $r -eq 0 ] && mv "$work/out.$i" "$work/keep.$i"
-      run_once "$reference" "$i" "$work/ref.$i"
-      if [ $r -eq 0 ] && ! cmp -s "$work/keep.$i" "$work/out.$i"; then
-        echo "OUTPUT DIFFERS from the reference build: ${names[$i]}"
-        status=1
-      fi
-      rm -f "$work/keep.$i"
-    fi
+    [ -n "$reference" ] && run_once "$reference" "$i" "$work/ref.$i"
   done
 done
-rm -f "$work"/out.*
 
 echo
 echo "rows/s, median of $runs interleaved runs; peak RSS over all of them"
 one_thread=""
 for i in "${!names[@]}"; do
   rate="$(median_rate "$work/new.$i")"
-  line="$(printf '%-20s %10s rows/s  %7s MiB' "${names[$i]}" "$rate" "$(peak_rss "$work/new.$i")")"
+  line="$(printf '%-30s %10s rows/s  %7s MiB' "${names[$i]}" "$rate" "$(peak_rss "$work/new.$i")")"
   if [ -n "$reference" ]; then
     ref_rate="$(median_rate "$work/ref.$i")"
     line+="$(printf '   reference %10s rows/s  %7s MiB   speed-up %s' "$ref_rate" \
@@ -181,17 +193,15 @@ echo "load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # Output bytes: every thread count gives the same, and the sums match the
 # recorded ones.
-[ "${sums["comma:0"]}" = "${sums["comma:2"]}" ] && [ "${sums["comma:0"]}" = "${sums["comma:4"]}" ] ||
+[ "${sums[0]}" = "${sums[2]}" ] && [ "${sums[0]}" = "${sums[4]}" ] ||
   { echo "OUTPUT DIFFERS between thread counts on the ',' file"; status=1; }
-[ "${sums["semicolon:1"]}" = "${sums["semicolon:3"]}" ] ||
+[ "${sums[1]}" = "${sums[3]}" ] ||
   { echo "OUTPUT DIFFERS between thread counts on the ';' file"; status=1; }
-json="$("$calc" --format json "$work/comma.csv" | sha256sum | cut -d' ' -f1)"
-flags="$("$calc" --flags "$work/comma.csv" | sha256sum | cut -d' ' -f1)"
 checked=(
-  "comma $rows ${sums["comma:0"]}"
-  "semicolon $rows ${sums["semicolon:1"]}"
-  "json $rows $json"
-  "flags $rows $flags"
+  "comma $rows ${sums[0]}"
+  "semicolon $rows ${sums[1]}"
+  "json $rows $(output_sum "$calc" comma --format json)"
+  "flags $rows $(output_sum "$calc" comma --flags)"
 )
 recorded="$root/bench/batch_checksums.txt"
 if [ "$record" -eq 1 ]; then

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <future>
 #include <ostream>
 
 #include "cli/column_choice.h"
@@ -10,18 +9,45 @@
 #include "cli/progress.h"
 #include "cli/row_writer.h"
 #include "cli/text_escape.h"
+#include "cli/worker_pool.h"
 
 namespace hygrovant::cli {
 
 namespace {
 
 constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
+// Raw lines handed to a worker at a time: big enough that handing over costs
+// nothing next to reading the records, small enough that the blocks in
+// flight on every thread (each about ten times its size once computed) stay
+// a few MB.
+constexpr std::size_t kRawBlockBytes = std::size_t{128} << 10;
 
 // A batch of records and what was computed for it, handed to a worker and
-// back.
+// back. With several threads the records come either as raw lines for the
+// worker to read (`raw`) or already read by the reader. Jobs are reused, so
+// their buffers keep their size from one batch to the next.
 struct Job {
+    std::shared_ptr<const FileContext> ctx;
+    bool raw = false;
+    RawBlock lines;
     CsvBatch batch;
+    std::size_t first = 0;  // records before this index are not rows (a header)
     ChunkResult result;
+    WorkerPool::Task task;
+
+    void Run() {
+        if (raw)
+            CsvReader::ReadRawBlock(lines, ctx->inDelimiter, ctx->options->maxRecordBytes, batch);
+        ProcessRecords(*ctx, batch, first, result);
+    }
+    void Reset() {
+        // Everything counted starts again; the output keeps its room.
+        std::string out = std::move(result.out);
+        out.clear();
+        result = ChunkResult{};
+        result.out = std::move(out);
+        first = 0;
+    }
 };
 
 // The size of all inputs for the progress line; 0 when any is unknown.
@@ -48,7 +74,7 @@ public:
           m_output(output),
           m_reporter(reporter),
           m_summary(summary),
-          // Each thread has one batch in flight (about 3 MB with its
+          // Each thread has two batches in flight (a few MB with their
           // output), so the count is capped to keep memory bounded.
           m_threads(std::clamp(options.threads, 1u, kMaxThreads)) {}
 
@@ -69,12 +95,13 @@ private:
         for (const std::string& m : chunk.messages) m_reporter.Message(m);
         m_summary.rows += chunk.rows;
         m_summary.badRows += chunk.bad;
+        m_summary.missingRows += chunk.missing;
         m_summary.wideRows += chunk.wide;
         m_summary.trimmedRows += chunk.trimmed;
         return Write(chunk.out);
     }
     std::unique_ptr<Job> NextJob(CsvReader& reader);
-    bool StartOutput(FileContext& ctx, const CsvReader& reader);
+    bool StartOutput(FileContext& ctx, const CsvReader& reader, const std::string& preamble);
     bool RunHere(CsvReader& reader, const FileContext& ctx, std::unique_ptr<Job> job,
                  std::size_t first);
     bool RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext> ctx,
@@ -85,7 +112,10 @@ private:
     Reporter& m_reporter;
     BatchSummary& m_summary;
     const unsigned m_threads;
-    bool m_outputStarted = false;  // the first input decided delimiter and header
+    std::unique_ptr<WorkerPool> m_pool;         // started by the first file on several threads
+    std::vector<std::unique_ptr<Job>> m_spare;  // jobs written out, for reuse
+    bool m_outputStarted = false;               // the first input decided delimiter and header
+    bool m_decimalComma = false;
     bool m_firstHasHeader = false;
     std::vector<std::string> m_firstNames;  // the first input's header
     char m_outDelimiter = ',';
@@ -102,10 +132,10 @@ std::unique_ptr<Job> BatchRun::NextJob(CsvReader& reader) {
     return job;
 }
 
-// The first input decides the output's delimiter, line end and byte-order
-// mark and writes the header line; later inputs are written the same way,
-// and only under the same header.
-bool BatchRun::StartOutput(FileContext& ctx, const CsvReader& reader) {
+// The first input decides the output's delimiter, line end, byte-order mark
+// and decimal mark and writes its preamble and the header line; later inputs
+// are written the same way, and only under the same header.
+bool BatchRun::StartOutput(FileContext& ctx, const CsvReader& reader, const std::string& preamble) {
     const bool first = !m_outputStarted;
     if (first) {
         m_outputStarted = true;
@@ -113,6 +143,9 @@ bool BatchRun::StartOutput(FileContext& ctx, const CsvReader& reader) {
         m_lineEnd = LineEndText(reader.FirstLineEnd());
         m_firstHasHeader = ctx.layout.hasHeader;
         m_firstNames = ctx.layout.names;
+        m_decimalComma = m_options.decimal == DecimalMark::Comma ||
+                         (m_options.decimal == DecimalMark::Auto && m_outDelimiter == ';' &&
+                          ctx.layout.decimalCommas);
     } else if (m_firstHasHeader && ctx.layout.hasHeader && ctx.layout.names != m_firstNames) {
         return Fail(ctx.name + ": its header (" + ShownNames(ctx.layout.names) +
                     ") differs from the first file's (" + ShownNames(m_firstNames) +
@@ -120,10 +153,12 @@ bool BatchRun::StartOutput(FileContext& ctx, const CsvReader& reader) {
     }
     ctx.outDelimiter = m_outDelimiter;
     ctx.lineEnd = m_lineEnd;
+    ctx.decimalComma = m_decimalComma;
     if (!first || m_options.format != BatchFormat::Csv) return true;
     // Spreadsheets take a file for UTF-8 only when it starts with the mark,
     // so a mark read is a mark written.
     if (reader.Bom() == ByteOrderMark::Utf8 && !Write("\xEF\xBB\xBF")) return false;
+    if (!preamble.empty() && !Write(preamble)) return false;
     return !ctx.layout.hasHeader || Write(HeaderLine(ctx));
 }
 
@@ -135,6 +170,9 @@ bool BatchRun::RunFile(const BatchInput& input) {
     auto ctx = std::make_shared<FileContext>();
     ctx->name = input.name;
     ctx->options = &m_options;
+    ChooseResults(*ctx);
+    std::string preamble;
+    if (m_options.skipLines > 0) reader.SkipLines(m_options.skipLines, preamble);
     ctx->inDelimiter =
         m_options.delimiter ? m_options.delimiter : DetectDelimiter(reader.PeekFirstLine());
     reader.SetDelimiter(ctx->inDelimiter);
@@ -150,7 +188,7 @@ bool BatchRun::RunFile(const BatchInput& input) {
     if (!prepared.error.empty()) return Fail(std::move(prepared.error), prepared.usageError);
     for (const std::string& warning : prepared.warnings) m_reporter.Message(warning);
     ctx->layout = std::move(prepared.layout);
-    if (!StartOutput(*ctx, reader)) return false;
+    if (!StartOutput(*ctx, reader, preamble)) return false;
     // The first record of a file is known before any worker starts, so
     // every worker sees the same first line end.
     ctx->firstLineEnd = reader.FirstLineEnd();
@@ -164,53 +202,90 @@ bool BatchRun::RunFile(const BatchInput& input) {
     return true;
 }
 
-// One thread: read, compute and write each batch in turn.
+// One thread: read, compute and write each batch in turn, whole lines as
+// raw blocks where they can be (reading them is quicker).
 bool BatchRun::RunHere(CsvReader& reader, const FileContext& ctx, std::unique_ptr<Job> job,
                        std::size_t first) {
-    for (; job; job = NextJob(reader), first = 0) {
-        ProcessRecords(ctx, job->batch, first, job->result);
+    job->first = first;
+    for (;;) {
+        ProcessRecords(ctx, job->batch, job->first, job->result);
         if (!Finish(job->result)) return false;
         m_reporter.Progress(m_summary.rows, m_bytesBefore + reader.BytesConsumed());
+        // The same job again: its buffers are already as large as needed.
+        job->Reset();
+        if (reader.TakeRawBlock(job->lines, kRawBlockBytes, m_options.batchRecords)) {
+            CsvReader::ReadRawBlock(job->lines, ctx.inDelimiter, m_options.maxRecordBytes,
+                                    job->batch);
+        } else if (!reader.ReadBatch(job->batch, m_options.batchRecords, kBatchBytes)) {
+            return true;
+        }
     }
-    return true;
 }
 
-// Several threads: up to m_threads batches are computed at once and written
-// in the order they were read.
+// Several threads: the reader cuts the input into blocks of whole lines,
+// the workers read their records, compute and write the rows, and the
+// blocks are written out here in the order they were read. Up to two blocks
+// per thread are in flight, so that every worker has the next one at hand
+// while the oldest is waited for. Lines the workers cannot read on their
+// own (quotes, another line end) are read here, a batch at a time.
 bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext> ctx,
                             std::unique_ptr<Job> job, std::size_t first) {
-    std::deque<std::future<std::unique_ptr<Job>>> pending;
+    if (!m_pool) m_pool = std::make_unique<WorkerPool>(m_threads);
+    const std::size_t maxInFlight = std::size_t{2} * m_threads;
+    std::deque<std::unique_ptr<Job>> pending;
+    auto submit = [&](std::unique_ptr<Job> j) {
+        j->task.run = [p = j.get()] { p->Run(); };
+        m_pool->Submit(j->task);
+        pending.push_back(std::move(j));
+    };
     auto finishOldest = [&]() -> bool {
-        const std::unique_ptr<Job> done = pending.front().get();
+        std::unique_ptr<Job> done = std::move(pending.front());
         pending.pop_front();
+        m_pool->Wait(done->task);
         const bool written = Finish(done->result);
         m_reporter.Progress(m_summary.rows, m_bytesBefore + reader.BytesConsumed());
+        done->Reset();
+        m_spare.push_back(std::move(done));
         return written;
     };
+
+    job->ctx = ctx;
+    job->raw = false;
+    job->first = first;
+    // A paused input has delivered all there is for now: what is computed
+    // is written out before waiting for more.
+    bool paused = job->batch.paused;
+    submit(std::move(job));
     bool ok = true;
-    while (job) {
-        const bool paused = job->batch.paused;
-        pending.push_back(std::async(
-            std::launch::async,
-            [ctx, first](std::unique_ptr<Job> j) {
-                ProcessRecords(*ctx, j->batch, first, j->result);
-                return j;
-            },
-            std::move(job)));
-        // A paused input has delivered all there is for now: write it out
-        // before waiting for more.
-        while (ok && (pending.size() >= m_threads || (paused && !pending.empty())))
+    for (;;) {
+        while (ok && (pending.size() >= maxInFlight || (paused && !pending.empty())))
             ok = finishOldest();
         if (!ok) break;
-        first = 0;
-        job = NextJob(reader);
+        std::unique_ptr<Job> next;
+        if (m_spare.empty()) {
+            next = std::make_unique<Job>();
+        } else {
+            next = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        next->ctx = ctx;
+        if (reader.TakeRawBlock(next->lines, kRawBlockBytes, m_options.batchRecords)) {
+            next->raw = true;
+        } else if (reader.ReadBatch(next->batch, m_options.batchRecords, kBatchBytes)) {
+            next->raw = false;
+        } else {
+            m_spare.push_back(std::move(next));
+            break;
+        }
+        paused = next->raw ? next->lines.paused : next->batch.paused;
+        submit(std::move(next));
     }
     // After a failure the workers still running are waited for, not written.
     while (!pending.empty()) {
         if (ok) {
             ok = finishOldest();
         } else {
-            pending.front().wait();
+            m_pool->Wait(pending.front()->task);
             pending.pop_front();
         }
     }
@@ -231,6 +306,10 @@ BatchSummary ProcessBatch(const std::vector<BatchInput>& inputs, const BatchOpti
     if (summary.badRows > 0) {
         diagnostics << "hygrovant-calc: " << summary.badRows << " of " << summary.rows
                     << " row(s) had fields that are not numbers or were malformed\n";
+    }
+    if (summary.missingRows > 0) {
+        diagnostics << "hygrovant-calc: " << summary.missingRows << " of " << summary.rows
+                    << " row(s) had a missing reading and were written without results\n";
     }
     if (summary.wideRows > 0) {
         diagnostics << "hygrovant-calc: " << summary.wideRows << " of " << summary.rows

@@ -2,17 +2,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/csv_reader.h"
 #include "psychro/calculation_pass.h"
+#include "psychro/inverse_reading.h"
+#include "psychro/uncertainty.h"
 
 namespace hygrovant::cli {
 
 enum class HeaderMode { Detect, Present, Absent };
 enum class BatchFormat { Csv, Json };
+// Decimal separator of the results in CSV. Auto: a comma exactly when the
+// output's delimiter is ';' and the input's numbers have decimal commas, as a
+// spreadsheet set to a decimal comma writes them.
+enum class DecimalMark { Auto, Point, Comma };
 
 struct BatchOptions {
     psychro::TemperatureUnit unit = psychro::TemperatureUnit::Celsius;
@@ -24,9 +32,30 @@ struct BatchOptions {
     std::string wetColumn;
     std::string pressureColumn;
     std::optional<std::string> pressureValue;  // hPa text used for every row
+    // What the wet column (the second reading) holds: T', or the relative
+    // humidity or the dew point, from which T' is found.
+    psychro::HumidityReading reading = psychro::HumidityReading::WetBulb;
+    // Metres above sea level: the pressure of the standard atmosphere there
+    // stands for every row (pressureValue is then set to it).
+    std::optional<double> altitude;
+    bool extra = false;  // add the enthalpy and the frost point
+    // Standard uncertainties of T, the second reading and p: each result is
+    // followed by its uncertainty.
+    std::optional<psychro::InputUncertainties> uncertainty;
     BatchFormat format = BatchFormat::Csv;
     bool lenient = false;  // read bad fields as the window does
     bool flags = false;    // add the column of physically impossible air
+    // Physical lines before the header (a logger's preamble), copied to a
+    // CSV output unchanged, before its header.
+    std::uint64_t skipLines = 0;
+    // Field texts that mark a missing reading (compared without surrounding
+    // blanks); a row with one is written without results and not computed.
+    std::vector<std::string> missing;
+    DecimalMark decimal = DecimalMark::Auto;
+    // Names of the result columns written, in the order given; empty: all
+    // of them in their own order.
+    std::vector<std::string> resultColumns;
+    bool headerUnits = false;  // header names of the results carry their units
     unsigned threads = 1;
     std::size_t maxRecordBytes = std::size_t{1} << 20;
     std::size_t maxReports = 100;  // problem lines shown; all are counted

@@ -1,7 +1,10 @@
 #include "cli/cli_options.h"
 
+#include "cli/result_columns.h"
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace hygrovant::cli {
 
@@ -43,6 +46,38 @@ std::string SetColumn(std::string& column, std::string_view option, const std::s
         return "column numbers start at 1 (--" + std::string(option) + " " + value + ")";
     }
     column = value;
+    return {};
+}
+
+// The names of --columns; they are checked against the result columns the
+// other options give once all are read.
+std::string SetResultColumns(CliOptions& o, const std::string& list) {
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        std::string name = list.substr(start, comma - start);
+        start = comma + 1;
+        if (std::find(names.begin(), names.end(), name) != names.end()) {
+            return "--columns names " + name + " twice";
+        }
+        names.push_back(std::move(name));
+    }
+    o.batch.resultColumns = std::move(names);
+    return {};
+}
+
+// What is wrong with the names of --columns, empty when each names a result
+// column.
+std::string CheckResultColumns(const BatchOptions& o) {
+    const std::vector<ResultColumn> columns = ResultColumns(o);
+    for (const std::string& name : o.resultColumns) {
+        const bool known = std::any_of(columns.begin(), columns.end(),
+                                       [&](const ResultColumn& c) { return c.name == name; });
+        if (known) continue;
+        std::string error = "--columns: no result is named '" + name + "' (";
+        for (std::size_t i = 0; i < columns.size(); ++i) error += (i ? ", " : "") + columns[i].name;
+        return error + ")";
+    }
     return {};
 }
 
@@ -137,9 +172,11 @@ const std::array kOptions = {
         "dry", 0, "COL", true,
         "column of the dry temperature: header name or number from 1 (default 1)",
         [](CliOptions& o, const std::string& v) { return SetColumn(o.batch.dryColumn, "dry", v); }},
-    CliOptionSpec{
-        "wet", 0, "COL", true, "column of the wet temperature (default 2)",
-        [](CliOptions& o, const std::string& v) { return SetColumn(o.batch.wetColumn, "wet", v); }},
+    CliOptionSpec{"wet", 0, "COL", true, "column of the wet temperature (default 2)",
+                  [](CliOptions& o, const std::string& v) {
+                      o.wetColumnGiven = true;
+                      return SetColumn(o.batch.wetColumn, "wet", v);
+                  }},
     CliOptionSpec{"pressure", 0, "COL", true, "column of the air pressure in hPa (default 3)",
                   [](CliOptions& o, const std::string& v) {
                       return SetColumn(o.batch.pressureColumn, "pressure", v);
@@ -152,11 +189,141 @@ const std::array kOptions = {
                       o.batch.pressureValue = v;
                       return {};
                   }},
+    CliOptionSpec{"from", 0, "READING", false,
+                  "what the second reading is: wetbulb (default), the wet-bulb temperature T' "
+                  "in the temperature unit; rh, the relative humidity in %; dewpoint, the dew "
+                  "point in the temperature unit. T' is then found so that the results give "
+                  "the reading back, and printed first as wetTemperature. A reading no air can "
+                  "give (RH above 100 % or not above 0, a dew point above T) is an error: exit "
+                  "status 1, or a bad row in a file",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      const std::string f = Lower(v);
+                      if (f == "wetbulb" || f == "wet") {
+                          o.batch.reading = psychro::HumidityReading::WetBulb;
+                      } else if (f == "rh") {
+                          o.batch.reading = psychro::HumidityReading::RelativeHumidity;
+                      } else if (f == "dewpoint") {
+                          o.batch.reading = psychro::HumidityReading::DewPoint;
+                      } else {
+                          return "unknown reading '" + v + "' (wetbulb, rh or dewpoint)";
+                      }
+                      o.fromGiven = true;
+                      return {};
+                  }},
+    CliOptionSpec{"altitude", 0, "METRES", false,
+                  "height above sea level in m instead of the pressure: the pressure of the "
+                  "ICAO standard atmosphere there, 1013.25 * (1 - 0.0065 * h / 288.15)^5.255 "
+                  "hPa, is used and printed as pressure; one reading is then DRY WET only",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      bool complete = false;
+                      const double h = psychro::ParseInputNumber(v, complete);
+                      if (!complete || !std::isfinite(h) || h < -5000 || h > 40000)
+                          return "--altitude needs a height from -5000 to 40000 m, not '" + v + "'";
+                      o.batch.altitude = h;
+                      return {};
+                  }},
+    CliOptionSpec{"extra", 0, "", false,
+                  "add two results beyond the eleven: enthalpy, kJ per kg of dry air, "
+                  "1.006 t + x (2501 + 1.86 t) / 1000 with x in g/kg; frostPoint, the dew point "
+                  "over ice in the temperature unit (only below 0 degC, else nan)",
+                  [](CliOptions& o, const std::string&) -> std::string {
+                      o.batch.extra = true;
+                      return {};
+                  }},
+    CliOptionSpec{"uncertainty", 0, "UT,UW,UP", false,
+                  "standard uncertainties of the dry temperature (K, or degF in Fahrenheit), "
+                  "of the second reading (its unit: K or degF, % for rh) and of the pressure "
+                  "(hPa), for example 0.1,0.1,0.5; each result is followed by "
+                  "<name>Uncertainty, its standard uncertainty in its own unit by linear "
+                  "propagation",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      double u[3] = {0, 0, 0};
+                      std::size_t start = 0;
+                      for (int k = 0; k < 3; ++k) {
+                          const std::size_t end = k < 2 ? v.find(',', start) : v.size();
+                          if (end == std::string::npos) start = v.size() + 1;
+                          bool complete = false;
+                          if (start <= v.size())
+                              u[k] =
+                                  psychro::ParseInputNumber(v.substr(start, end - start), complete);
+                          if (!complete || !(u[k] >= 0) || !std::isfinite(u[k]))
+                              return "--uncertainty needs three uncertainties UT,UW,UP of 0 or "
+                                     "more, not '" +
+                                     v + "'";
+                          start = end + 1;
+                      }
+                      o.batch.uncertainty = psychro::InputUncertainties{u[0], u[1], u[2]};
+                      return {};
+                  }},
+    CliOptionSpec{"rh", 0, "COL", true,
+                  "column of the relative humidity in %, read instead of a wet temperature "
+                  "(as --from rh)",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      o.humidityColumns += 1;
+                      o.batch.reading = psychro::HumidityReading::RelativeHumidity;
+                      return SetColumn(o.batch.wetColumn, "rh", v);
+                  }},
+    CliOptionSpec{"dewpoint", 0, "COL", true,
+                  "column of the dew point in the temperature unit, read instead of a wet "
+                  "temperature (as --from dewpoint)",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      o.humidityColumns += 1;
+                      o.batch.reading = psychro::HumidityReading::DewPoint;
+                      return SetColumn(o.batch.wetColumn, "dewpoint", v);
+                  }},
     CliOptionSpec{"lenient", 0, "", true,
                   "read fields that are not numbers as the window does (the leading number, "
                   "otherwise 0) instead of reporting them",
                   [](CliOptions& o, const std::string&) -> std::string {
                       o.batch.lenient = true;
+                      return {};
+                  }},
+    CliOptionSpec{"skip-lines", 0, "N", true,
+                  "skip N lines before the header (a logger's device name, serial number, "
+                  "units); they are copied to the output unchanged, before its header (csv)",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      const auto n = WholeNumber(v, 0, 999999999);
+                      if (!n) return "--skip-lines needs a number of lines, not '" + v + "'";
+                      o.batch.skipLines = *n;
+                      return {};
+                  }},
+    CliOptionSpec{"missing", 0, "TEXT", true,
+                  "a field holding TEXT (blanks around it aside), e.g. -999,9 or NA, is a "
+                  "missing reading: its row "
+                  "gets empty results and is counted, but is not an error; may be given more "
+                  "than once; --missing '' makes empty fields missing",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      o.batch.missing.push_back(v);
+                      return {};
+                  }},
+    CliOptionSpec{"decimal", 0, "MARK", true,
+                  "decimal separator of the results: point, comma or auto (default), which "
+                  "writes a comma when the delimiter is ';' and the input's numbers have "
+                  "decimal commas; with ',' as delimiter a result with a comma is quoted; json "
+                  "always has a point",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      const std::string d = Lower(v);
+                      if (d == "point") {
+                          o.batch.decimal = DecimalMark::Point;
+                      } else if (d == "comma") {
+                          o.batch.decimal = DecimalMark::Comma;
+                      } else if (d == "auto") {
+                          o.batch.decimal = DecimalMark::Auto;
+                      } else {
+                          return "unknown decimal mark '" + v + "' (point, comma or auto)";
+                      }
+                      return {};
+                  }},
+    CliOptionSpec{"columns", 0, "LIST", true,
+                  "the results to write and their order, as names separated by commas, e.g. "
+                  "relativeHumidity,dewPoint, from the header's result names (default: all of "
+                  "them, in their order)",
+                  [](CliOptions& o, const std::string& v) { return SetResultColumns(o, v); }},
+    CliOptionSpec{"header-units", 0, "", true,
+                  "the header names of the results carry their units, as in "
+                  "'relativeHumidity [%]'; the dew point's follows --unit",
+                  [](CliOptions& o, const std::string&) -> std::string {
+                      o.batch.headerUnits = true;
                       return {};
                   }},
     CliOptionSpec{"threads", 'j', "N", true,
@@ -368,6 +535,21 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
         result.error = "--pressure and --pressure-value exclude each other";
         return result;
     }
+    if (o.batch.altitude) {
+        if (!o.batch.pressureColumn.empty() || o.batch.pressureValue) {
+            result.error = "--altitude stands for the pressure: no --pressure or --pressure-value";
+            return result;
+        }
+        o.batch.pressureValue = AltitudePressureText(*o.batch.altitude);
+    }
+    if (o.humidityColumns > 1 || (o.humidityColumns && o.wetColumnGiven)) {
+        result.error = "--wet, --rh and --dewpoint exclude each other";
+        return result;
+    }
+    if (o.humidityColumns && o.fromGiven) {
+        result.error = "--rh and --dewpoint say what the column holds: no --from";
+        return result;
+    }
     if (o.batch.header == HeaderMode::Absent) {
         for (const std::string* c :
              {&o.batch.dryColumn, &o.batch.wetColumn, &o.batch.pressureColumn}) {
@@ -380,6 +562,7 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
     o.batch.format = o.format == OutputFormat::Json ? BatchFormat::Json : BatchFormat::Csv;
     o.batch.unit = o.unit;
     o.batch.flags = o.flags;
+    result.error = CheckResultColumns(o.batch);
     return result;
 }
 
@@ -397,7 +580,9 @@ CliForm ChooseForm(const CliOptions& options, bool (*exists)(const std::string& 
     if (!options.batchOption.empty()) {
         return allNumbers ? CliForm::BatchOptionForReading : CliForm::Batch;
     }
-    if (args.size() == 3 && !anyFile) return CliForm::Single;
+    // With an altitude, one reading is DRY WET: the pressure is not typed.
+    const std::size_t readings = options.batch.altitude ? 2 : 3;
+    if (args.size() == readings && !anyFile) return CliForm::Single;
     if (allNumbers) return CliForm::WrongReadingCount;
     return CliForm::Batch;
 }
@@ -405,11 +590,21 @@ CliForm ChooseForm(const CliOptions& options, bool (*exists)(const std::string& 
 std::string UsageText() {
     std::string out =
         "Usage: hygrovant-calc [OPTION]... DRY WET PRESSURE\n"
+        "  or:  hygrovant-calc [OPTION]... --altitude METRES DRY WET\n"
         "  or:  hygrovant-calc [OPTION]... [FILE]...\n"
         "\n"
         "Computes the psychrometric results of one reading: DRY and WET are the\n"
         "dry-bulb and wet-bulb temperatures in the chosen unit (default Celsius),\n"
         "PRESSURE is the air pressure in hPa. A comma may stand for the decimal point.\n"
+        "With --from rh or --from dewpoint, WET is the relative humidity in % or the\n"
+        "dew point in the unit instead.\n"
+        "\n"
+        "Results and units: dryResistance, wetResistance (Pt-100, Ohm), vapourPressure,\n"
+        "drySaturationPressure, wetSaturationPressure (hPa), dryAirDensity (kg/m3),\n"
+        "relativeHumidity (%), saturationHumidity, absoluteHumidity (g/m3),\n"
+        "waterContent (g/kg), dewPoint (the temperature unit); with options also\n"
+        "wetTemperature (the unit), pressure (hPa), enthalpy (kJ/kg), frostPoint (the\n"
+        "unit) and each one's <name>Uncertainty in its own unit.\n"
         "\n"
         "The second form reads CSV files (standard input when there is none or for '-')\n"
         "and writes every row again followed by the eleven results.\n"

@@ -32,6 +32,10 @@ struct CliOptions {
     std::string batchOption;
     BatchOptions batch;
     std::optional<unsigned> threads;  // unset: the processors, up to 8
+    // For the checks of options that exclude each other.
+    bool fromGiven = false;
+    bool wetColumnGiven = false;
+    int humidityColumns = 0;  // --rh and --dewpoint given
 };
 
 // One row of the option table. Adding an option is adding a row (and the

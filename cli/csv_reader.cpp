@@ -1,6 +1,8 @@
 #include "cli/csv_reader.h"
 
+#include <string.h>  // memrchr
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace hygrovant::cli {
@@ -23,6 +25,165 @@ CsvReader::CsvReader(InputSource& source, std::size_t maxRecordBytes, std::size_
     : m_source(source),
       m_maxRecordBytes(std::clamp<std::size_t>(maxRecordBytes, 1, 1u << 30)),
       m_buffer(std::max<std::size_t>(blockBytes, 1)) {}
+
+namespace {
+
+// The source of a reader of a block in memory, which has read everything.
+class NoSource final : public InputSource {
+public:
+    std::size_t Read(char*, std::size_t) override { return 0; }
+    bool Failed() const override { return false; }
+    std::string ErrorText() const override { return {}; }
+};
+
+NoSource g_noSource;
+
+}  // namespace
+
+CsvReader::CsvReader(const RawBlock& block, char delimiter, std::size_t maxRecordBytes)
+    : m_source(g_noSource),
+      m_block(block.data.data()),
+      m_maxRecordBytes(std::clamp<std::size_t>(maxRecordBytes, 1, 1u << 30)),
+      m_end(block.data.size()),
+      m_eof(true),
+      m_bomChecked(true),
+      m_delimiter(delimiter),
+      m_line(block.firstLine),
+      m_firstLineEnd(block.fileLineEnd),
+      m_mixedReported(true) {}
+
+void CsvReader::ReadRawBlock(const RawBlock& block, char delimiter, std::size_t maxRecordBytes,
+                             CsvBatch& batch) {
+    const std::string& bytes = block.data;
+    // A record is cut once its bytes and one per field reach the limit, that
+    // is at line length + 1; a line is never longer than its block.
+    if (bytes.size() + 2 > maxRecordBytes) {
+        CsvReader reader(block, delimiter, maxRecordBytes);
+        reader.ReadBatch(batch, SIZE_MAX, SIZE_MAX);
+        return;
+    }
+    // So here no record is cut, none has a quote or another line end than
+    // the file's (TakeRawBlock saw to that): a field ends at a delimiter or
+    // a line end, a record at a line end, each line is one record, and in a
+    // CRLF file every LF has its CR just before it.
+    batch.Clear();
+    batch.data.resize(bytes.size());
+    char* const data = batch.data.data();
+    char* out = data;
+    const LineEnd end = block.fileLineEnd;
+    const std::size_t crBeforeLf = end == LineEnd::CrLf ? 1 : 0;
+    CsvRecord record;
+    record.line = block.firstLine;
+    bool open = false;  // bytes of the current record have been seen
+    for (const char c : bytes) {
+        open = true;
+        if (c == delimiter) {
+            batch.fieldEnds.push_back(static_cast<std::uint32_t>(out - data));
+            ++record.fieldCount;
+        } else if (c == '\n') {
+            out -= crBeforeLf;
+            batch.fieldEnds.push_back(static_cast<std::uint32_t>(out - data));
+            ++record.fieldCount;
+            record.end = end;
+            batch.records.push_back(record);
+            record.firstField = static_cast<std::uint32_t>(batch.fieldEnds.size());
+            record.fieldCount = 0;
+            ++record.line;
+            open = false;
+        } else {
+            *out++ = c;
+        }
+    }
+    if (open) {
+        // The input's last line, without a line end.
+        batch.fieldEnds.push_back(static_cast<std::uint32_t>(out - data));
+        ++record.fieldCount;
+        record.end = LineEnd::None;
+        batch.records.push_back(record);
+    }
+    batch.data.resize(static_cast<std::size_t>(out - data));
+}
+
+bool CsvReader::ReadMore() {
+    if (m_eof) return false;
+    if (m_pos > 0) {
+        std::memmove(m_buffer.data(), m_buffer.data() + m_pos, m_end - m_pos);
+        m_end -= m_pos;
+        m_pos = 0;
+    }
+    if (m_end == m_buffer.size()) return false;
+    const std::size_t room = m_buffer.size() - m_end;
+    const std::size_t n = m_source.Read(m_buffer.data() + m_end, room);
+    if (n == 0) {
+        m_eof = true;
+        return false;
+    }
+    m_shortRead = n < room;
+    m_end += n;
+    m_consumed += n;
+    return true;
+}
+
+bool CsvReader::TakeRawBlock(RawBlock& block, std::size_t maxBytes, std::size_t maxLines) {
+    if (m_block || m_state != State::RecordStart || !m_bomChecked || maxLines == 0 || maxBytes == 0)
+        return false;
+    if (m_firstLineEnd != LineEnd::Lf && m_firstLineEnd != LineEnd::CrLf) return false;
+    // Up to the last line end within maxBytes, or the rest of the input.
+    std::size_t size = 0;
+    for (;;) {
+        const char* begin = m_buffer.data() + m_pos;
+        const std::size_t available = m_end - m_pos;
+        if (m_eof && available <= maxBytes) {
+            if (available == 0) return false;
+            size = available;
+            break;
+        }
+        const std::size_t window = std::min(available, maxBytes);
+        if (const void* lf = memrchr(begin, '\n', window)) {
+            size = static_cast<std::size_t>(static_cast<const char*>(lf) - begin) + 1;
+            break;
+        }
+        // A line longer than a block or than the buffer is the serial
+        // reader's, which keeps only what a record may hold.
+        if (window == maxBytes || (!ReadMore() && !m_eof)) return false;
+    }
+    const char* const begin = m_buffer.data() + m_pos;
+    if (std::memchr(begin, '"', size)) return false;
+    std::size_t lines = 0;
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(
+                                     p, '\n', size - static_cast<std::size_t>(p - begin))));) {
+        ++p;
+        if (++lines == maxLines) {
+            size = static_cast<std::size_t>(p - begin);
+            break;
+        }
+    }
+    if (m_firstLineEnd == LineEnd::Lf) {
+        if (std::memchr(begin, '\r', size)) return false;
+    } else {
+        // Every CR must be the first half of a CRLF, and every LF the second.
+        std::size_t pairs = 0;
+        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(
+                                         p, '\r', size - static_cast<std::size_t>(p - begin))));) {
+            if (static_cast<std::size_t>(p + 1 - begin) == size || p[1] != '\n') return false;
+            ++pairs;
+            p += 2;
+        }
+        if (pairs != lines) return false;
+    }
+    block.data.assign(begin, size);
+    block.firstLine = m_line;
+    block.fileLineEnd = m_firstLineEnd;
+    m_line += lines;
+    m_pos += size;
+    // As in ReadBatch: a short read used up, and nothing more ready.
+    block.paused = false;
+    if (m_pos == m_end && m_shortRead) {
+        m_shortRead = false;
+        block.paused = m_source.WouldWait();
+    }
+    return true;
+}
 
 bool CsvReader::Fill() {
     // Only called once the buffer is used up.
@@ -93,6 +254,38 @@ std::string_view CsvReader::PeekFirstLine() {
         }
         if (!readMore()) return {m_buffer.data() + m_pos, m_end - m_pos};
     }
+}
+
+std::uint64_t CsvReader::SkipLines(std::uint64_t count, std::string& skipped) {
+    if (!m_bomChecked) PeekFirstLine();
+    std::uint64_t done = 0;
+    bool afterCr = false;  // a CR ended the last line; an LF right after it belongs to it
+    while (done < count || afterCr) {
+        if (m_pos == m_end && !Fill()) break;
+        const char* p = m_buffer.data() + m_pos;
+        const char* const e = m_buffer.data() + m_end;
+        if (afterCr) {
+            afterCr = false;
+            if (*p == '\n') {
+                skipped += '\n';
+                ++m_pos;
+            }
+            continue;
+        }
+        const char* q = p;
+        while (q != e && *q != '\n' && *q != '\r') ++q;
+        if (q == e) {
+            skipped.append(p, e);
+            m_pos = m_end;
+            continue;
+        }
+        skipped.append(p, q + 1);
+        m_pos += static_cast<std::size_t>(q + 1 - p);
+        ++done;
+        ++m_line;
+        afterCr = *q == '\r';
+    }
+    return done;
 }
 
 void CsvReader::StartRecord(CsvBatch& batch) {
@@ -193,8 +386,8 @@ bool CsvReader::ReadBatch(CsvBatch& batch, std::size_t maxRecords, std::size_t m
             m_state = State::RecordStart;
             break;
         }
-        const char* p = m_buffer.data() + m_pos;
-        const char* const e = m_buffer.data() + m_end;
+        const char* p = Data() + m_pos;
+        const char* const e = Data() + m_end;
         switch (m_state) {
             case State::AfterCr:
                 ++m_line;

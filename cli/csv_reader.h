@@ -56,6 +56,15 @@ public:
     bool paused = false;
 };
 
+// Whole lines of an input taken as they stand, to be read into records on
+// another thread (CsvReader::TakeRawBlock, CsvReader::ReadRawBlock).
+struct RawBlock {
+    std::string data;
+    std::uint64_t firstLine = 1;          // physical line of the first byte
+    LineEnd fileLineEnd = LineEnd::None;  // the file's first line end
+    bool paused = false;                  // as CsvBatch::paused
+};
+
 class CsvReader {
 public:
     // Records longer than maxRecordBytes (raw bytes, line end excluded) keep
@@ -72,12 +81,33 @@ public:
     std::string_view PeekFirstLine();
     void SetDelimiter(char delimiter) { m_delimiter = delimiter; }
 
+    // Skips `count` physical lines after the byte-order mark, before any
+    // record is read: LF, CRLF or a lone CR ends each, whatever the quotes.
+    // Their bytes, line ends included, are appended to `skipped`; the line
+    // numbers of the records go on from there. Returns the lines skipped,
+    // fewer when the input ends first.
+    std::uint64_t SkipLines(std::uint64_t count, std::string& skipped);
+
     // Clears `batch` and fills it with up to maxRecords records, stopping
     // early once the field data exceeds maxBytes, or when a read returned
     // less than a block, the records read so far are complete and the
     // source has nothing more ready (batch.paused). Returns false when no
     // record was left.
     bool ReadBatch(CsvBatch& batch, std::size_t maxRecords, std::size_t maxBytes);
+
+    // Takes the next whole lines (at most maxBytes bytes and maxLines lines)
+    // as raw bytes, when they can be read into records without knowing what
+    // came before them: the reader is between records, and the lines hold no
+    // quote and no line end other than the file's first one, LF or CRLF. So
+    // no field spans the cut, the lines are counted by their LFs, and no line
+    // end is mixed. The last line of the input may lack its line end. Returns
+    // false and takes nothing otherwise, and at the end of the input;
+    // ReadBatch then goes on from the same place.
+    bool TakeRawBlock(RawBlock& block, std::size_t maxBytes, std::size_t maxLines);
+    // Reads the records of a block from TakeRawBlock into `batch` (cleared
+    // first), exactly as ReadBatch would have read those lines.
+    static void ReadRawBlock(const RawBlock& block, char delimiter, std::size_t maxRecordBytes,
+                             CsvBatch& batch);
 
     bool Failed() const { return m_source.Failed(); }
     std::string ErrorText() const { return m_source.ErrorText(); }
@@ -99,7 +129,13 @@ private:
         AfterCr
     };
 
+    // Reads the bytes of a block in memory instead of a source.
+    CsvReader(const RawBlock& block, char delimiter, std::size_t maxRecordBytes);
+    const char* Data() const { return m_block ? m_block : m_buffer.data(); }
     bool Fill();
+    // Moves what is left to the front of the buffer and reads behind it;
+    // false when the buffer is full or the input has ended.
+    bool ReadMore();
     void StartRecord(CsvBatch& batch);
     void EndField(CsvBatch& batch);
     void PushField(CsvBatch& batch);
@@ -107,6 +143,7 @@ private:
     void Append(CsvBatch& batch, const char* begin, std::size_t size);
 
     InputSource& m_source;
+    const char* m_block = nullptr;  // the block in memory, if any
     std::size_t m_maxRecordBytes;
     std::vector<char> m_buffer;
     std::size_t m_pos = 0;

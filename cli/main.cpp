@@ -9,6 +9,7 @@
 #include "cli/batch_calc.h"
 #include "cli/cli_options.h"
 #include "cli/os_io.h"
+#include "cli/result_columns.h"
 #include "cli/single_calc.h"
 #include "psychro/calculation_pass.h"
 
@@ -107,9 +108,19 @@ int RunBatch(CliOptions& o) {
 }
 
 int RunSingle(const CliOptions& o) {
-    const std::string text =
-        FormatSingleReading(o.positional[0], o.positional[1], o.positional[2], o.unit,
-                            o.format.value_or(OutputFormat::Text), o.flags);
+    std::string text;
+    if (HasResultExtensions(o.batch)) {
+        std::string error;
+        if (!FormatExtendedReading(o.positional[0], o.positional[1],
+                                   o.batch.altitude ? std::string_view() : o.positional[2], o.batch,
+                                   o.format.value_or(OutputFormat::Text), o.flags, text, error)) {
+            std::cerr << "hygrovant-calc: " << error << "\n";
+            return 1;
+        }
+    } else {
+        text = FormatSingleReading(o.positional[0], o.positional[1], o.positional[2], o.unit,
+                                   o.format.value_or(OutputFormat::Text), o.flags);
+    }
     if (o.outputPath.empty() || o.outputPath == "-") {
         if (g_closed.output) {
             std::cerr << "hygrovant-calc: " << kStdoutClosed << "\n";
@@ -159,8 +170,9 @@ int main(int argc, char** argv) {
     switch (ChooseForm(o, PathExists)) {
         case CliForm::Batch: return RunBatch(o);
         case CliForm::WrongReadingCount:
-            return UsageError("expected DRY WET PRESSURE, got " +
-                              std::to_string(o.positional.size()) + " argument(s)");
+            return UsageError(std::string(o.batch.altitude ? "expected DRY WET (with --altitude)"
+                                                           : "expected DRY WET PRESSURE") +
+                              ", got " + std::to_string(o.positional.size()) + " argument(s)");
         case CliForm::BatchOptionForReading:
             return UsageError("option '" + o.batchOption +
                               "' is for files, but the arguments are all numbers");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cli/air_flags.h"
+#include "cli/result_columns.h"
 
 namespace hygrovant::cli {
 
@@ -113,6 +114,101 @@ std::string FormatSingleReading(std::string_view dry, std::string_view wet,
     if (flags) out += ",\"flags\":\"" + flagText + "\"";
     out += "}\n";
     return out;
+}
+
+bool FormatExtendedReading(std::string_view dry, std::string_view wet, std::string_view pressure,
+                           const BatchOptions& options, OutputFormat format, bool flags,
+                           std::string& out, std::string& error) {
+    psychro::PsychroInputs typed;
+    psychro::InputCompleteness complete{};
+    typed.dryTemperature = psychro::ParseInputNumber(dry, complete[0]);
+    typed.wetTemperature = psychro::ParseInputNumber(wet, complete[1]);
+    typed.pressure = options.altitude ? 0 : psychro::ParseInputNumber(pressure, complete[2]);
+    if (options.altitude) complete[2] = true;
+    typed.unit = options.unit;
+    const ExtendedResult r = ComputeExtended(options, typed);
+    if (r.error != psychro::InverseError::None) {
+        error = "no such reading: " + std::string(psychro::InverseErrorText(r.error));
+        return false;
+    }
+    const std::vector<ResultColumn> columns = ResultColumns(options);
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        texts.push_back(psychro::FormatFixed(r.values[i], columns[i].decimals));
+    std::string flagText;
+    if (flags) AppendAirFlags(flagText, r.inputs, r.results, complete);
+    const bool withUncertainty = options.uncertainty.has_value();
+    out.clear();
+    switch (format) {
+        case OutputFormat::Text: {
+            // One line per quantity; an uncertainty joins the line of its result.
+            std::size_t nameWidth = flags ? kFlagsName.size() : 0;
+            std::size_t valueWidth = 0;
+            std::size_t uncertaintyWidth = 0;
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const bool isUncertainty =
+                    withUncertainty && columns[i].name.ends_with("Uncertainty");
+                if (isUncertainty) {
+                    uncertaintyWidth = std::max(uncertaintyWidth, texts[i].size());
+                } else {
+                    nameWidth = std::max(nameWidth, columns[i].description.size());
+                    valueWidth = std::max(valueWidth, texts[i].size());
+                }
+            }
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const ResultColumn& c = columns[i];
+                out += c.description;
+                out.append(nameWidth - c.description.size() + 2, ' ');
+                out.append(valueWidth - texts[i].size(), ' ');
+                out += texts[i];
+                const bool hasUncertainty = withUncertainty && i + 1 < columns.size() &&
+                                            columns[i + 1].name == c.name + "Uncertainty";
+                if (hasUncertainty) {
+                    out += " +- ";
+                    out.append(uncertaintyWidth - texts[i + 1].size(), ' ');
+                    out += texts[i + 1];
+                }
+                if (!c.unit.empty()) {
+                    out += ' ';
+                    out += c.unit;
+                }
+                out += '\n';
+                if (hasUncertainty) ++i;
+            }
+            if (flags) {
+                out += kFlagsName;
+                out.append(nameWidth - kFlagsName.size() + 2, ' ');
+                out += flagText.empty() ? "none" : flagText;
+                out += '\n';
+            }
+            return true;
+        }
+        case OutputFormat::Csv: {
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                if (i) out += ',';
+                out += columns[i].name;
+            }
+            if (flags) out += ",flags";
+            out += '\n';
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                if (i) out += ',';
+                out += texts[i];
+            }
+            if (flags) out += "," + flagText;
+            out += '\n';
+            return true;
+        }
+        case OutputFormat::Json: break;
+    }
+    out = "{";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i) out += ',';
+        out += '"' + columns[i].name + "\":";
+        out += std::isfinite(r.values[i]) ? texts[i] : std::string("null");
+    }
+    if (flags) out += ",\"flags\":\"" + flagText + "\"";
+    out += "}\n";
+    return true;
 }
 
 }  // namespace hygrovant::cli

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/batch_options.h"
 #include "cli/cli_options.h"
 #include "psychro/calculation_pass.h"
 
@@ -25,5 +26,15 @@ std::string FormatResultsAsCsv(const psychro::ResultTexts& texts);
 std::string FormatSingleReading(std::string_view dry, std::string_view wet,
                                 std::string_view pressure, psychro::TemperatureUnit unit,
                                 OutputFormat format, bool flags);
+
+// One reading with the result columns of result_columns.h that `options`
+// asks for (a wet-bulb temperature found from RH or dew point, the pressure
+// of an altitude, extra results, uncertainties). `wet` is the second
+// reading; `pressure` is ignored with an altitude. Text shows one line per
+// result with its uncertainty after a "+-"; csv and json name the columns.
+// False with `error` set when no wet-bulb temperature gives the reading.
+bool FormatExtendedReading(std::string_view dry, std::string_view wet, std::string_view pressure,
+                           const BatchOptions& options, OutputFormat format, bool flags,
+                           std::string& out, std::string& error);
 
 }  // namespace hygrovant::cli

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <system_error>
+#include <utility>
 #endif
 
 #include <algorithm>
@@ -232,6 +234,40 @@ std::string RenderWindowsCommandLine(const std::vector<std::string>& argv) {
     return line;
 }
 
+std::vector<std::string> ExpandExecFieldCodes(const std::vector<std::string>& argv,
+                                              std::string_view url) {
+    std::vector<std::string> expanded;
+    expanded.reserve(argv.size() + 1);
+    for (std::size_t n = 0; n < argv.size(); ++n) {
+        const std::string& arg = argv[n];
+        if (n == 0) {
+            expanded.push_back(arg);
+            continue;
+        }
+        std::string out;
+        bool onlyDroppedCodes = !arg.empty();
+        for (std::size_t i = 0; i < arg.size(); ++i) {
+            if (arg[i] != '%' || i + 1 == arg.size()) {
+                out += arg[i];
+                onlyDroppedCodes = false;
+                continue;
+            }
+            const char code = arg[++i];
+            if (code == 'u' || code == 'U') {
+                out += url;
+                onlyDroppedCodes = false;
+            } else if (code == '%') {
+                out += '%';
+                onlyDroppedCodes = false;
+            }
+            // Every other code stands for something a web link does not
+            // have (files, the icon, the name, the entry's path): dropped.
+        }
+        if (!onlyDroppedCodes) expanded.push_back(std::move(out));
+    }
+    return expanded;
+}
+
 #ifndef Q_OS_WIN
 namespace {
 
@@ -247,29 +283,81 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
     return text;
 }
 
-// The file of a desktop id below one applications folder. An id
+// The search for a desktop id's file below the applications folders. An id
 // "vendor-browser.desktop" names applications/vendor-browser.desktop or
 // applications/vendor/browser.desktop; only existing subfolders are tried.
-std::optional<std::string> FindDesktopFileIn(const std::string& folder, std::string_view id) {
-    std::error_code error;
-    const std::string direct = folder + "/" + std::string(id);
-    if (std::filesystem::is_regular_file(direct, error)) return direct;
-    for (std::size_t dash = id.find('-'); dash != std::string_view::npos;
-         dash = id.find('-', dash + 1)) {
-        if (dash == 0) continue;
-        const std::string sub = folder + "/" + std::string(id.substr(0, dash));
-        if (!std::filesystem::is_directory(sub, error)) continue;
-        if (auto found = FindDesktopFileIn(sub, id.substr(dash + 1))) return found;
+// A folder is known by its canonical path, so a link back to a folder
+// already searched for the same rest of the id adds nothing.
+class DesktopFileSearch {
+public:
+    explicit DesktopFileSearch(std::size_t* probes) : m_probes(probes) {}
+
+    std::optional<std::string> In(const std::string& folder, std::string_view id, int depth) {
+        std::error_code error;
+        const std::filesystem::path canonical = std::filesystem::canonical(folder, error);
+        Count();
+        if (error || !m_searched.emplace(canonical.native(), std::string(id)).second)
+            return std::nullopt;
+        const std::string direct = folder + "/" + std::string(id);
+        Count();
+        if (std::filesystem::is_regular_file(direct, error)) return direct;
+        if (depth >= kMaxDesktopIdDepth) return std::nullopt;
+        for (std::size_t dash = id.find('-'); dash != std::string_view::npos;
+             dash = id.find('-', dash + 1)) {
+            if (dash == 0) continue;
+            const std::string sub = folder + "/" + std::string(id.substr(0, dash));
+            Count();
+            if (!std::filesystem::is_directory(sub, error)) continue;
+            if (auto found = In(sub, id.substr(dash + 1), depth + 1)) return found;
+        }
+        return std::nullopt;
+    }
+
+private:
+    void Count() {
+        if (m_probes) ++*m_probes;
+    }
+
+    std::size_t* m_probes;
+    std::set<std::pair<std::string, std::string>> m_searched;
+};
+
+}  // namespace
+
+std::optional<std::string> FindDesktopFile(const BaseDirs& dirs, std::string_view id,
+                                           std::size_t* probes) {
+    for (const std::string& folder : ApplicationDirs(dirs)) {
+        DesktopFileSearch search(probes);
+        if (auto found = search.In(folder, id, 0)) return found;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> FindDesktopFile(const BaseDirs& dirs, std::string_view id) {
-    for (const std::string& folder : ApplicationDirs(dirs)) {
-        if (auto found = FindDesktopFileIn(folder, id)) return found;
+std::optional<std::string> ResolveLaunchProgram(const std::string& program,
+                                                std::string_view pathVariable) {
+    auto executable = [](const std::string& candidate) {
+        std::error_code error;
+        return std::filesystem::is_regular_file(candidate, error) &&
+               ::access(candidate.c_str(), X_OK) == 0;
+    };
+    if (program.empty()) return std::nullopt;
+    if (program.find('/') != std::string::npos) {
+        if (program.front() != '/' || !executable(program)) return std::nullopt;
+        return program;
+    }
+    std::string_view rest = pathVariable;
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view folder = rest.substr(0, colon);
+        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+        if (folder.empty() || folder.front() != '/') continue;
+        const std::string candidate = std::string(folder) + "/" + program;
+        if (executable(candidate)) return candidate;
     }
     return std::nullopt;
 }
+
+namespace {
 
 // An absolute path for a bare program name from the absolute folders of
 // PATH; the name itself when it is not found there or already has a slash.
@@ -346,7 +434,11 @@ BaseDirs BaseDirsFromEnvironment() {
     return dirs;
 }
 
-std::string DefaultHandlerCommand(const BaseDirs& dirs, std::string_view mimeType) {
+namespace {
+
+// The parsed Exec= line of the default handler of `mimeType`, or nothing.
+std::optional<std::vector<std::string>> DefaultHandlerArgv(const BaseDirs& dirs,
+                                                           std::string_view mimeType) {
     for (const std::string& listPath : MimeAppsListPaths(dirs)) {
         const std::optional<std::string> listText = ReadSmallFile(listPath);
         if (!listText) continue;
@@ -356,14 +448,32 @@ std::string DefaultHandlerCommand(const BaseDirs& dirs, std::string_view mimeTyp
             const std::optional<std::string> desktopText = ReadSmallFile(*desktopPath);
             const std::optional<std::string> exec =
                 desktopText ? FindDesktopEntryExec(*desktopText) : std::nullopt;
-            std::optional<std::vector<std::string>> argv =
-                exec ? ParseDesktopExec(*exec) : std::nullopt;
-            if (!argv) return {};
-            argv->front() = ResolveProgram(argv->front());
-            return RenderWindowsCommandLine(*argv);
+            return exec ? ParseDesktopExec(*exec) : std::nullopt;
         }
     }
-    return {};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> DefaultHandlerLaunch(const BaseDirs& dirs,
+                                                             std::string_view mimeType,
+                                                             std::string_view url) {
+    std::optional<std::vector<std::string>> argv = DefaultHandlerArgv(dirs, mimeType);
+    if (!argv) return std::nullopt;
+    const std::optional<std::string> program =
+        ResolveLaunchProgram(argv->front(), Environment("PATH"));
+    if (!program) return std::nullopt;
+    std::vector<std::string> launch = ExpandExecFieldCodes(*argv, url);
+    launch.front() = *program;
+    return launch;
+}
+
+std::string DefaultHandlerCommand(const BaseDirs& dirs, std::string_view mimeType) {
+    std::optional<std::vector<std::string>> argv = DefaultHandlerArgv(dirs, mimeType);
+    if (!argv) return {};
+    argv->front() = ResolveProgram(argv->front());
+    return RenderWindowsCommandLine(*argv);
 }
 #endif
 
@@ -380,3 +490,9 @@ std::string ReadRegisteredBrowserCommand() {
     return xdg::DefaultHandlerCommand(xdg::BaseDirsFromEnvironment(), "x-scheme-handler/http");
 #endif
 }
+
+#ifndef Q_OS_WIN
+std::optional<std::vector<std::string>> RegisteredBrowserLaunch(std::string_view url) {
+    return xdg::DefaultHandlerLaunch(xdg::BaseDirsFromEnvironment(), "x-scheme-handler/http", url);
+}
+#endif

@@ -1,8 +1,23 @@
 #include "platform/profile_format.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QStringList>
+#include <QtGlobal>
 #include <map>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+#endif
 
 bool ReadProfileText(QIODevice& device, QSettings::SettingsMap& map) {
     QString text = QString::fromUtf8(device.readAll());
@@ -69,4 +84,101 @@ QSettings::Format ProfileFormat() {
     static const QSettings::Format format =
         QSettings::registerFormat(QStringLiteral("conf"), ReadProfileText, WriteProfileText);
     return format;
+}
+
+namespace {
+QString& ProfileFolderOverride() {
+    static QString folder;
+    return folder;
+}
+
+#ifndef Q_OS_WIN
+QString AbsoluteEnvironmentPath(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || value[0] != '/') return {};
+    return QFile::decodeName(value);
+}
+
+QString AccountHome() {
+    // getpwuid_r with a buffer the system suggests (or a generous one).
+    long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+    struct passwd entry {};
+    struct passwd* result = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == ERANGE &&
+           buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    if (!result || !result->pw_dir || result->pw_dir[0] != '/') return {};
+    return QFile::decodeName(result->pw_dir);
+}
+#endif
+}  // namespace
+
+void SetProfileUserFolder(const QString& folder) {
+    ProfileFolderOverride() = folder;
+}
+
+QString ProfileUserFolder() {
+    if (!ProfileFolderOverride().isEmpty()) return ProfileFolderOverride();
+#ifdef Q_OS_WIN
+    return {};
+#else
+    const QString configHome = AbsoluteEnvironmentPath("XDG_CONFIG_HOME");
+    if (!configHome.isEmpty()) return configHome;
+    QString home = AbsoluteEnvironmentPath("HOME");
+    if (home.isEmpty()) home = AccountHome();
+    if (home.isEmpty()) return {};
+    return home + QStringLiteral("/.config");
+#endif
+}
+
+QString ProfileFilePath(const QString& organization, const QString& application) {
+    const QString folder = ProfileUserFolder();
+    if (folder.isEmpty()) return {};
+    return folder + QLatin1Char('/') + organization + QLatin1Char('/') + application +
+           QStringLiteral(".conf");
+}
+
+ProfileFileState ProfileFileStateOf(const QString& path) {
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (!info.exists()) return ProfileFileState::Missing;
+    return info.isFile() ? ProfileFileState::Regular : ProfileFileState::NotAFile;
+#else
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? ProfileFileState::Missing
+                                                   : ProfileFileState::NotAFile;
+    return S_ISREG(status.st_mode) ? ProfileFileState::Regular : ProfileFileState::NotAFile;
+#endif
+}
+
+bool ReadProfileFile(const QString& path, QSettings::SettingsMap& map) {
+#ifdef Q_OS_WIN
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    return ReadProfileText(file, map);
+#else
+    // O_NONBLOCK: opening a named pipe returns at once instead of waiting
+    // for a writer; the type is then checked on the open descriptor.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat status {};
+    QByteArray bytes;
+    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    while (ok) {
+        char chunk[65536];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.append(chunk, static_cast<qsizetype>(n));
+    }
+    ::close(fd);
+    if (!ok) return false;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadProfileText(buffer, map);
+#endif
 }

@@ -25,6 +25,15 @@ public:
         const QStringList arguments = QProcess::splitCommand(QString::fromStdString(parameters));
         return QProcess::startDetached(QString::fromStdString(program), arguments);
     }
+
+    bool StartProgramWithArguments(const std::string& program,
+                                   const std::vector<std::string>& arguments) override {
+        if (program.empty()) return false;
+        QStringList list;
+        list.reserve(static_cast<qsizetype>(arguments.size()));
+        for (const std::string& argument : arguments) list.append(QString::fromStdString(argument));
+        return QProcess::startDetached(QString::fromStdString(program), list);
+    }
 };
 
 Shell* g_pShellOverride = nullptr;

@@ -1,7 +1,7 @@
 // The shell's execute requests as the program makes them: open a target with
 // the desktop's handler for its scheme, or start a program with a parameter
-// text. Every request goes through the process-wide current shell, which is
-// the desktop's own unless a test has put a fake in its place.
+// text or with an argument vector. Every request goes through the process-wide current shell, which
+// is the desktop's own unless a test has put a fake in its place.
 //
 // No request ever runs a command line through a command interpreter: a
 // parameter text is split into an argument vector (QProcess::splitCommand
@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class Shell {
 public:
@@ -30,6 +31,13 @@ public:
     // nothing and returns false without a message. Returns whether the
     // process was started.
     virtual bool StartProgram(const std::string& program, const std::string& parameters) = 0;
+
+    // Starts `program` detached, in the current working directory, with
+    // exactly `arguments` as its arguments (no splitting, no quoting). An
+    // empty `program` starts nothing. Returns whether the process was
+    // started.
+    virtual bool StartProgramWithArguments(const std::string& program,
+                                           const std::vector<std::string>& arguments) = 0;
 
 protected:
     Shell() = default;

@@ -149,10 +149,21 @@ void CWinApp::SetRegistryKey(const char* company) {
 
 void CWinApp::LoadStdProfileSettings(unsigned) {}
 
+namespace {
+// A value's key as the settings file stores it: the parts of
+// "section/entry" without empty ones.
+QString ProfileKey(const char* section, const char* entry) {
+    return (QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry))
+        .split(QLatin1Char('/'), Qt::SkipEmptyParts)
+        .join(QLatin1Char('/'));
+}
+}  // namespace
+
 std::string CWinApp::GetProfileString(const char* section, const char* entry,
                                       const char* defaultText) const {
     const std::string fallback = defaultText ? defaultText : "";
     if (m_registryKey.empty() || !section || !entry) return fallback;
+#ifdef Q_OS_WIN
     QSettings settings(ProfileStoreFormat(), QSettings::UserScope,
                        QString::fromStdString(m_registryKey), QString::fromStdString(m_appName));
     settings.setFallbacksEnabled(false);
@@ -160,12 +171,31 @@ std::string CWinApp::GetProfileString(const char* section, const char* entry,
         settings.value(QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry));
     if (settings.status() != QSettings::NoError || !value.isValid()) return fallback;
     return value.toString().toStdString();
+#else
+    // Read without QSettings, which would wait for ever on a named pipe.
+    const QString path =
+        ProfileFilePath(QString::fromStdString(m_registryKey), QString::fromStdString(m_appName));
+    QSettings::SettingsMap map;
+    if (path.isEmpty() || !ReadProfileFile(path, map)) return fallback;
+    const auto found = map.constFind(ProfileKey(section, entry));
+    if (found == map.constEnd()) return fallback;
+    return found->toString().toStdString();
+#endif
 }
 
 BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
     if (m_registryKey.empty() || !section || !entry) return FALSE;
+#ifdef Q_OS_WIN
     QSettings settings(ProfileStoreFormat(), QSettings::UserScope,
                        QString::fromStdString(m_registryKey), QString::fromStdString(m_appName));
+#else
+    const QString path =
+        ProfileFilePath(QString::fromStdString(m_registryKey), QString::fromStdString(m_appName));
+    // Something at the path that is not a regular file is not ours to
+    // replace (and QSettings would block reading a named pipe).
+    if (path.isEmpty() || ProfileFileStateOf(path) == ProfileFileState::NotAFile) return FALSE;
+    QSettings settings(path, ProfileStoreFormat());
+#endif
     settings.setFallbacksEnabled(false);
     settings.setAtomicSyncRequired(true);
     const QString key = QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry);

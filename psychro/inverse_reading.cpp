@@ -133,4 +133,17 @@ WetBulbReading WetBulbFromDewPoint(double dry, double dewPoint, double pressure,
     return Solve(f, vapour, dry);
 }
 
+WetBulbReading WetBulbFrom(HumidityReading kind, double dry, double reading, double pressure,
+                           TemperatureUnit unit) {
+    switch (kind) {
+        case HumidityReading::RelativeHumidity:
+            return WetBulbFromRelativeHumidity(dry, reading, pressure, unit);
+        case HumidityReading::DewPoint: return WetBulbFromDewPoint(dry, reading, pressure, unit);
+        case HumidityReading::WetBulb: break;
+    }
+    WetBulbReading same;
+    same.wetTemperature = reading;
+    return same;
+}
+
 }  // namespace psychro

@@ -24,6 +24,10 @@ enum class InverseError {
 // Readable English text of an error, for messages ("" for None).
 std::string_view InverseErrorText(InverseError error);
 
+// What the second reading of a row is: the wet-bulb temperature of the
+// psychrometer itself, the relative humidity in percent or the dew point.
+enum class HumidityReading { WetBulb = 0, RelativeHumidity, DewPoint };
+
 struct WetBulbReading {
     double wetTemperature = 0;  // T' in the unit of the inputs
     InverseError error = InverseError::None;
@@ -48,5 +52,10 @@ WetBulbReading WetBulbFromRelativeHumidity(double dry, double relativeHumidity, 
 // found as above. A dew point above T is an error.
 WetBulbReading WetBulbFromDewPoint(double dry, double dewPoint, double pressure,
                                    TemperatureUnit unit);
+
+// T' from T, the second reading of the given kind and the pressure: the
+// reading itself for WetBulb, else one of the two functions above.
+WetBulbReading WetBulbFrom(HumidityReading kind, double dry, double reading, double pressure,
+                           TemperatureUnit unit);
 
 }  // namespace psychro

@@ -11,7 +11,16 @@ namespace {
 constexpr int kAll = kResultCount + kExtraResultCount;
 using AllValues = std::array<double, kAll>;
 
-AllValues Evaluate(const PsychroInputs& inputs) {
+AllValues Evaluate(HumidityReading kind, const PsychroInputs& reading) {
+    PsychroInputs inputs = reading;
+    const WetBulbReading wet = WetBulbFrom(kind, reading.dryTemperature, reading.wetTemperature,
+                                           reading.pressure, reading.unit);
+    if (!wet.ok()) {
+        AllValues none{};
+        none.fill(std::numeric_limits<double>::quiet_NaN());
+        return none;
+    }
+    inputs.wetTemperature = wet.wetTemperature;
     const PsychroResults r = ComputePsychroResults(inputs);
     const ResultValues values = ResultValuesInFieldOrder(r, inputs.unit);
     const ExtraValues extra = ExtraValuesInOrder(ComputeExtraResults(inputs, r), inputs.unit);
@@ -25,7 +34,12 @@ AllValues Evaluate(const PsychroInputs& inputs) {
 
 ResultUncertainties PropagateUncertainty(const PsychroInputs& inputs,
                                          const InputUncertainties& uncertainties) {
-    const AllValues centre = Evaluate(inputs);
+    return PropagateUncertainty(HumidityReading::WetBulb, inputs, uncertainties);
+}
+
+ResultUncertainties PropagateUncertainty(HumidityReading kind, const PsychroInputs& inputs,
+                                         const InputUncertainties& uncertainties) {
+    const AllValues centre = Evaluate(kind, inputs);
     AllValues variance{};
     double PsychroInputs::*const members[3] = {
         &PsychroInputs::dryTemperature, &PsychroInputs::wetTemperature, &PsychroInputs::pressure};
@@ -41,8 +55,8 @@ ResultUncertainties PropagateUncertainty(const PsychroInputs& inputs,
         down.*members[k] = x - h;
         // The step actually taken, after rounding x + h and x - h.
         const double step = up.*members[k] - down.*members[k];
-        const AllValues above = Evaluate(up);
-        const AllValues below = Evaluate(down);
+        const AllValues above = Evaluate(kind, up);
+        const AllValues below = Evaluate(kind, down);
         for (int i = 0; i < kAll; ++i) {
             const double slope = (above[i] - below[i]) / step;
             variance[i] += (slope * u[k]) * (slope * u[k]);

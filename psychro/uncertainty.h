@@ -10,6 +10,7 @@
 
 #include "psychro/calculation_pass.h"
 #include "psychro/extra_results.h"
+#include "psychro/inverse_reading.h"
 
 namespace psychro {
 
@@ -37,6 +38,14 @@ struct ResultUncertainties {
 // difference straddles both branches and gives the mean of the one-sided
 // slopes.
 ResultUncertainties PropagateUncertainty(const PsychroInputs& inputs,
+                                         const InputUncertainties& uncertainties);
+
+// The same for a reading whose second value is of `kind`: `inputs` holds it
+// in place of T' (RH in percent, or the dew point in the unit), and its
+// uncertainty is uncertainties.wetTemperature, in the same units. Each
+// evaluation finds T' anew (see inverse_reading.h); where the reading has no
+// T' every uncertainty is NaN.
+ResultUncertainties PropagateUncertainty(HumidityReading kind, const PsychroInputs& inputs,
                                          const InputUncertainties& uncertainties);
 
 }  // namespace psychro

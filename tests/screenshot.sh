@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Pictures of the calculator window in German and English for the README,
+# Pictures of the calculator window in German and English (and in English on
+# a dark palette) for the README,
 # taken by the ui_screenshots program on the offscreen platform.
 # Usage: tests/screenshot.sh [BUILD_DIR]   (default: build-asan; writes docs/)
 set -euo pipefail
@@ -10,4 +11,4 @@ suite="$build/tests/ui/ui_screenshots"
 mkdir -p "$root/docs"
 HYGROVANT_SCREENSHOT_DIR="$root/docs" QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" \
   "$suite"
-ls -l "$root/docs/screenshot-de.png" "$root/docs/screenshot-en.png"
+ls -l "$root/docs/screenshot-de.png" "$root/docs/screenshot-en.png" "$root/docs/screenshot-dark.png"

@@ -212,9 +212,5 @@ void CAppDlg::OnMailLink() {
 }
 
 void CAppDlg::OnWebLink() {
-    const std::string address(WebAddressForLanguage(g_language));
-    const std::string browser = GetBrowserPath();
-    // An empty browser path still makes the request, which then fails
-    // silently.
-    CurrentShell().StartProgram(browser, address);
+    OpenWebAddress(std::string(WebAddressForLanguage(g_language)));
 }

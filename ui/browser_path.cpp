@@ -1,6 +1,9 @@
 #include "ui/browser_path.h"
 
+#include <QtGlobal>
+
 #include "platform/browser_registry.h"
+#include "platform/shell.h"
 
 std::string GetBrowserPath() {
     return CutBrowserPath(ReadRegisteredBrowserCommand());
@@ -19,4 +22,19 @@ std::string CutBrowserPath(const std::string& command) {
         if (space != std::string::npos) return command.substr(0, space);
     }
     return command;
+}
+
+void OpenWebAddress(const std::string& address) {
+    Shell& shell = CurrentShell();
+#ifdef Q_OS_WIN
+    const std::string browser = GetBrowserPath();
+    if (!browser.empty() && shell.StartProgram(browser, address)) return;
+#else
+    if (const auto launch = RegisteredBrowserLaunch(address)) {
+        const std::vector<std::string> arguments(launch->begin() + 1, launch->end());
+        if (shell.StartProgramWithArguments(launch->front(), arguments)) return;
+    }
+#endif
+    // The result is not examined: the window reports no failure.
+    shell.OpenTarget(address);
 }

@@ -1,7 +1,7 @@
 // Cost of one keystroke in an input field of the running window: the key
 // event, the change notification, the calculation pass and the eleven result
-// texts. Runs on the offscreen platform unless QT_QPA_PLATFORM says
-// otherwise; prints the median over batches.
+// texts, with the marks of impossible readings. Runs on the offscreen platform unless
+// QT_QPA_PLATFORM says otherwise; prints the median over batches.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -24,8 +24,14 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void Measure(CAppDlg& dialog) {
+// The median cost of a keystroke and of a set text in field T' while T
+// holds `dry` and T' starts as `wet`: '5' then Backspace, so every second
+// keystroke gives `wet` again.
+void MeasureWith(CAppDlg& dialog, const char* label, const char* dry, const char* wet) {
+    auto* dryField = dialog.findChild<QLineEdit*>(QStringLiteral("field100"));
     auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("field101"));
+    dryField->setText(QString::fromLatin1(dry));
+    field->setText(QString::fromLatin1(wet));
     field->setFocus();
     field->end(false);
     constexpr int kBatches = 41;
@@ -41,14 +47,21 @@ void Measure(CAppDlg& dialog) {
         typed.push_back(static_cast<double>(timer.nsecsElapsed()) / kPerBatch / 1000.0);
         timer.restart();
         for (int i = 0; i < kPerBatch; ++i)
-            field->setText(i % 2 ? QStringLiteral("20.5") : QStringLiteral("21.5"));
+            field->setText(QString::fromLatin1(wet) + (i % 2 ? QStringLiteral("5") : QString()));
         recalculated.push_back(static_cast<double>(timer.nsecsElapsed()) / kPerBatch / 1000.0);
     }
-    std::printf("keystroke (key event + pass + 11 fields): median %.1f us over %d batches of %d\n",
-                Median(typed), kBatches, kPerBatch);
     std::printf(
-        "new text set in the field (change notification, pass, 11 fields): median %.1f us\n",
-        Median(recalculated));
+        "%s: keystroke (key event + pass + marks + 11 fields) median %.1f us, "
+        "set text median %.1f us (%d batches of %d)\n",
+        label, Median(typed), Median(recalculated), kBatches, kPerBatch);
+}
+
+void Measure(CAppDlg& dialog) {
+    MeasureWith(dialog, "plausible air, no marks", "100.0", "60.0");
+    // T' 25 / 255 against T 20: marked at every keystroke.
+    MeasureWith(dialog, "impossible air, marks on", "20", "25");
+    // T' 29 / 295 against T 30: the marks come and go at every keystroke.
+    MeasureWith(dialog, "marks switching on and off", "30", "29");
     dialog.EndDialog(-1);
 }
 }  // namespace
@@ -58,7 +71,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     platform::AfxSetResourceModule(&HygrovantResources());
     QTemporaryDir config;
-    QSettings::setPath(ProfileFormat(), QSettings::UserScope, config.path());
+    SetProfileUserFolder(config.path());
     CWinApp app("hygrovant-bench");
     app.SetRegistryKey("Varlen-Soft");
     app.WriteProfileString("Settings", "Language", "0");

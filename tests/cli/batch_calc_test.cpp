@@ -3,6 +3,7 @@
 // change rows, and independence from the number of threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -27,6 +28,7 @@ struct ReadingCase {
     TemperatureUnit unit;
     char delimiter;
     std::vector<std::vector<std::string>> rows;  // dry, wet, pressure texts as written
+    bool commaResults = false;                   // results are written with decimal commas
 };
 
 void PrintTo(const ReadingCase& c, std::ostream* os) {
@@ -49,8 +51,9 @@ TEST_P(SingleFormAgreement, EveryRowHasTheSingleFormTexts) {
     ASSERT_EQ(lines.size(), c.rows.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& row = c.rows[i];
-        EXPECT_EQ(lines[i], row[0] + c.delimiter + row[1] + c.delimiter + row[2] +
-                                SingleForm(row[0], row[1], row[2], c.unit, c.delimiter));
+        EXPECT_EQ(lines[i],
+                  row[0] + c.delimiter + row[1] + c.delimiter + row[2] +
+                      SingleForm(row[0], row[1], row[2], c.unit, c.delimiter, c.commaResults));
     }
 }
 
@@ -67,7 +70,8 @@ const ReadingCase kReadingCases[] = {
     {"DecimalCommasWithSemicolon",
      TemperatureUnit::Celsius,
      ';',
-     {{"22,5", "18,25", "1013,25"}, {"-3,5", "-4,0", "1000"}, {"100,0", "60,0", "1013,246"}}},
+     {{"22,5", "18,25", "1013,25"}, {"-3,5", "-4,0", "1000"}, {"100,0", "60,0", "1013,246"}},
+     true},
     {"Fahrenheit",
      TemperatureUnit::Fahrenheit,
      ',',
@@ -94,6 +98,7 @@ struct ColumnCase {
     std::function<void(BatchOptions&)> set;
     bool headerOut;                                  // the output starts with a header line
     std::vector<std::vector<std::string>> readings;  // dry, wet, pressure per data row
+    bool commaResults = false;                       // results are written with decimal commas
 };
 
 void PrintTo(const ColumnCase& c, std::ostream* os) {
@@ -120,7 +125,8 @@ TEST_P(ColumnChoice, ReadsTheChosenColumns) {
     ASSERT_EQ(out.size() - first, c.readings.size());
     for (std::size_t i = 0; i < c.readings.size(); ++i) {
         const auto& t = c.readings[i];
-        EXPECT_EQ(out[first + i], in[first + i] + SingleForm(t[0], t[1], t[2], o.unit, d));
+        EXPECT_EQ(out[first + i],
+                  in[first + i] + SingleForm(t[0], t[1], t[2], o.unit, d, c.commaResults));
     }
 }
 
@@ -143,7 +149,8 @@ const ColumnCase kColumnCases[] = {
          o.pressureColumn = "p";
      },
      true,
-     {{"30", "20", "1013,25"}}},
+     {{"30", "20", "1013,25"}},
+     true},
     {"ByNameIgnoringSurroundingBlanks",
      "time, T , Tw , p\n1,30,20,1013\n",
      [](BatchOptions& o) {
@@ -179,7 +186,8 @@ const ColumnCase kColumnCases[] = {
      "T;Tw\n22,5;18\n30;20\n",
      [](BatchOptions& o) { o.pressureValue = "1013,25"; },
      true,
-     {{"22,5", "18", "1013,25"}, {"30", "20", "1013,25"}}},
+     {{"22,5", "18", "1013,25"}, {"30", "20", "1013,25"}},
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Columns, ColumnChoice, ::testing::ValuesIn(kColumnCases),
@@ -557,6 +565,82 @@ TEST(Output, ReadFailureFailsTheRun) {
 
 // ---------------------------------------------------------------------------
 // Threads.
+
+// With several threads the input is cut into blocks of raw lines that the
+// workers read, and read on one thread wherever a block cannot be cut
+// safely. Rows, messages and their line numbers must not depend on it.
+struct ThreadCase {
+    const char* name;
+    std::function<std::string(int)> row;  // the text of line i, its line end included
+    int lines;
+    std::size_t maxRecordBytes;
+};
+
+void PrintTo(const ThreadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ThreadIndependence : public ::testing::TestWithParam<ThreadCase> {};
+
+TEST_P(ThreadIndependence, RowsAndMessagesAreThoseOfOneThread) {
+    const ThreadCase& c = GetParam();
+    std::string input;
+    for (int i = 0; i < c.lines; ++i) input += c.row(i);
+    BatchOptions o;
+    o.maxRecordBytes = c.maxRecordBytes;
+    o.maxReports = 100000;
+    o.threads = 1;
+    const BatchRun one = RunBatchText(input, o);
+    EXPECT_GT(one.summary.rows, 0u);
+    for (const unsigned threads : {2u, 3u, 8u}) {
+        for (const std::size_t batchRecords :
+             {std::size_t{1}, std::size_t{7}, std::size_t{16384}}) {
+            o.threads = threads;
+            o.batchRecords = batchRecords;
+            const BatchRun many = RunBatchText(input, o);
+            EXPECT_EQ(many.out, one.out) << threads << " threads, batches of " << batchRecords;
+            EXPECT_EQ(many.err, one.err) << threads << " threads, batches of " << batchRecords;
+            EXPECT_EQ(many.summary.rows, one.summary.rows);
+            EXPECT_EQ(many.summary.badRows, one.summary.badRows);
+        }
+    }
+}
+
+std::string Reading(int i) {
+    return std::to_string(i % 50 - 10) + '.' + std::to_string(i % 10) + ',' +
+           std::to_string(i % 7) + ",1000";
+}
+
+const ThreadCase kThreadCases[] = {
+    {"PlainLf", [](int i) { return Reading(i) + "\n"; }, 5000, 1 << 20},
+    {"HeaderAndCrLf", [](int i) { return (i == 0 ? std::string("T,Tw,p") : Reading(i)) + "\r\n"; },
+     5000, 1 << 20},
+    {"CrLfWithOneLfLine", [](int i) { return Reading(i) + (i == 3001 ? "\n" : "\r\n"); }, 5000,
+     1 << 20},
+    {"LfWithLoneCrLines", [](int i) { return Reading(i) + (i % 1000 == 999 ? "\r" : "\n"); }, 5000,
+     1 << 20},
+    {"BadRowsEveryFewLines",
+     [](int i) { return (i % 97 == 5 ? std::string("x,1,1000") : Reading(i)) + "\n"; }, 5000,
+     1 << 20},
+    {"QuotedLineEndsNowAndThen",
+     [](int i) { return (i % 613 == 0 ? std::string("\"1\n0\",5,1000") : Reading(i)) + "\n"; },
+     5000, 1 << 20},
+    {"RowsTooLong",
+     [](int i) { return Reading(i) + (i % 301 == 0 ? "," + std::string(200, 'n') : "") + "\n"; },
+     5000, 64},
+    {"LastLineWithoutLineEnd", [](int i) { return Reading(i) + (i == 4999 ? "" : "\n"); }, 5000,
+     1 << 20},
+    {"BomAndSemicolons",
+     [](int i) {
+         std::string r = (i == 0 ? "\xEF\xBB\xBF" : "") + Reading(i) + "\n";
+         for (char& ch : r) ch = ch == ',' ? ';' : ch == '.' ? ',' : ch;
+         return r;
+     },
+     5000, 1 << 20},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, ThreadIndependence, ::testing::ValuesIn(kThreadCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Threads, ManyRowsGiveTheSameOutputOnOneAndOnSeveralThreads) {
     std::string input = "stamp;T;Tw;p\n";

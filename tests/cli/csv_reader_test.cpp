@@ -45,6 +45,54 @@ std::vector<ReadRecord> ReadAll(const std::string& input, char delimiter, std::s
     return records;
 }
 
+// The pipeline's way of reading: the first record by ReadBatch, then blocks
+// of raw lines read into records on their own, and ReadBatch one record at
+// a time wherever the reader declines a block. Records keep their line end.
+struct BlockRead {
+    std::vector<ReadRecord> records;
+    std::vector<LineEnd> ends;
+    std::size_t rawBlocks = 0;
+};
+
+BlockRead ReadInBlocks(const std::string& input, char delimiter, std::size_t blockBytes,
+                       std::size_t blockLines, std::size_t readBytes,
+                       std::size_t maxRecordBytes = 1 << 20) {
+    std::istringstream in(input);
+    IstreamSource source(in);
+    CsvReader reader(source, maxRecordBytes, readBytes);
+    reader.PeekFirstLine();
+    reader.SetDelimiter(delimiter);
+    CsvBatch batch;
+    RawBlock block;
+    BlockRead result;
+    auto keep = [&] {
+        for (const CsvRecord& rec : batch.records) {
+            ReadRecord r{{}, rec.line, rec.problems};
+            for (std::uint32_t f = 0; f < rec.fieldCount; ++f)
+                r.fields.emplace_back(batch.Field(rec.firstField + f));
+            result.records.push_back(r);
+            result.ends.push_back(rec.end);
+        }
+    };
+    if (!reader.ReadBatch(batch, 1, 1 << 20)) return result;
+    keep();
+    for (;;) {
+        if (reader.TakeRawBlock(block, blockBytes, blockLines)) {
+            ++result.rawBlocks;
+            CsvReader::ReadRawBlock(block, delimiter, maxRecordBytes, batch);
+        } else if (!reader.ReadBatch(batch, 1, 1 << 20)) {
+            break;
+        }
+        keep();
+    }
+    return result;
+}
+
+// The same records with their line ends, read by ReadBatch alone.
+BlockRead ReadSerially(const std::string& input, char delimiter, std::size_t maxRecordBytes) {
+    return ReadInBlocks(input, delimiter, 0, 0, 1 << 20, maxRecordBytes);
+}
+
 struct CsvCase {
     const char* name;
     std::string input;
@@ -63,6 +111,26 @@ TEST_P(CsvReaderTest, ReadsRecordsWhateverTheBatchSize) {
     EXPECT_EQ(ReadAll(c.input, c.delimiter, 1000), c.expected);
     // One record per batch crosses every boundary between batches.
     EXPECT_EQ(ReadAll(c.input, c.delimiter, 1), c.expected);
+}
+
+// Blocks of every size from one byte up, cut by bytes or by lines, with
+// reads of a few bytes so that lines straddle the reader's buffer.
+TEST_P(CsvReaderTest, ReadsTheSameRecordsInRawBlocks) {
+    const CsvCase& c = GetParam();
+    const BlockRead serial = ReadSerially(c.input, c.delimiter, 1 << 20);
+    EXPECT_EQ(serial.records, c.expected);
+    for (const std::size_t blockBytes : {1, 2, 3, 5, 8, 64, 1 << 20}) {
+        for (const std::size_t blockLines : {1, 2, 1000}) {
+            for (const std::size_t readBytes : {4, 7, 1 << 16}) {
+                const BlockRead blocks =
+                    ReadInBlocks(c.input, c.delimiter, blockBytes, blockLines, readBytes);
+                EXPECT_EQ(blocks.records, serial.records)
+                    << "block bytes " << blockBytes << " lines " << blockLines << " reads "
+                    << readBytes;
+                EXPECT_EQ(blocks.ends, serial.ends);
+            }
+        }
+    }
 }
 
 const CsvCase kCsvCases[] = {
@@ -101,10 +169,72 @@ const CsvCase kCsvCases[] = {
      "a\r\nb\nc\nd\r\n",
      ',',
      {{{"a"}, 1, 0}, {{"b"}, 2, kCsvMixedLineEnd}, {{"c"}, 3, 0}, {{"d"}, 4, 0}}},
+    {"LfFileWithALaterCrLf",
+     "a\nb\nc\r\nd\n",
+     ',',
+     {{{"a"}, 1, 0}, {{"b"}, 2, 0}, {{"c"}, 3, kCsvMixedLineEnd}, {{"d"}, 4, 0}}},
+    {"CrLfFileWithALaterLoneCr",
+     "a\r\nb\r\nc\rd\r\n",
+     ',',
+     {{{"a"}, 1, 0}, {{"b"}, 2, 0}, {{"c"}, 3, kCsvMixedLineEnd}, {{"d"}, 4, 0}}},
+    {"CrLfFileEndingInALoneCr",
+     "a\r\nb\r\nc\r",
+     ',',
+     {{{"a"}, 1, 0}, {{"b"}, 2, 0}, {{"c"}, 3, kCsvMixedLineEnd}}},
+    {"CrLfFileWithoutFinalLineEnd",
+     "a;1\r\nb;2\r\nc;3",
+     ';',
+     {{{"a", "1"}, 1, 0}, {{"b", "2"}, 2, 0}, {{"c", "3"}, 3, 0}}},
+    {"QuotedLineEndAfterPlainLines",
+     "a\nb\nc\n\"d\ne\",f\ng\nh\n",
+     ',',
+     {{{"a"}, 1, 0},
+      {{"b"}, 2, 0},
+      {{"c"}, 3, 0},
+      {{"d\ne", "f"}, 4, 0},
+      {{"g"}, 6, 0},
+      {{"h"}, 7, 0}}},
+    {"BlankLinesAndEmptyFields",
+     "1,2\n\n,\n\n3,4\n",
+     ',',
+     {{{"1", "2"}, 1, 0}, {{""}, 2, 0}, {{"", ""}, 3, 0}, {{""}, 4, 0}, {{"3", "4"}, 5, 0}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, CsvReaderTest, ::testing::ValuesIn(kCsvCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST(CsvReader, PlainLinesGoInRawBlocksAndQuotedOnesDoNot) {
+    std::string plain = "T,Tw,p\n";
+    for (int i = 0; i < 50; ++i) plain += std::to_string(i) + ",1,1000\n";
+    const BlockRead blocks = ReadInBlocks(plain, ',', 64, 1000, 1 << 16);
+    EXPECT_GT(blocks.rawBlocks, 5u);
+    EXPECT_EQ(blocks.records, ReadSerially(plain, ',', 1 << 20).records);
+    EXPECT_EQ(blocks.records.back().line, 51u);
+    // Lines are counted in a block by their line ends; a line cut of a block
+    // by its line limit starts the next one.
+    const BlockRead byLines = ReadInBlocks(plain, ',', 1 << 20, 7, 1 << 16);
+    EXPECT_EQ(byLines.rawBlocks, 8u);  // 50 lines after the first, 7 a block
+    EXPECT_EQ(byLines.records, blocks.records);
+    const std::string quoted = "a\n\"b\"\n\"c\"\n";
+    EXPECT_EQ(ReadInBlocks(quoted, ',', 1 << 20, 1000, 1 << 16).rawBlocks, 0u);
+}
+
+TEST(CsvReader, RecordsTooLongAreCutTheSameWayInRawBlocks) {
+    std::string input = "1,2\n";
+    for (int i = 0; i < 20; ++i)
+        input += std::string(static_cast<std::size_t>(i * 7), 'x') + ",y\n";
+    input += std::string(300, ',') + "\nz\n";
+    const BlockRead serial = ReadSerially(input, ',', 40);
+    for (const std::size_t blockBytes : {16, 100, 4096}) {
+        for (const std::size_t readBytes : {16, 64, 1 << 16}) {
+            const BlockRead blocks = ReadInBlocks(input, ',', blockBytes, 1000, readBytes, 40);
+            EXPECT_EQ(blocks.records, serial.records) << blockBytes << " " << readBytes;
+        }
+    }
+    std::size_t cut = 0;
+    for (const ReadRecord& r : serial.records) cut += (r.problems & kCsvRecordTooLong) ? 1 : 0;
+    EXPECT_GT(cut, 3u);
+}
 
 TEST(CsvReader, LongRecordIsCutAndTheNextOneIsIntact) {
     const std::string longField(5000, 'x');

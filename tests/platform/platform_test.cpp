@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/bc_menu.h"
 #include "platform/dialog.h"
@@ -365,7 +370,7 @@ TEST(ProfileFormatRoundTrip, WhatTheWriterWritesReadsBackAsTheSameValues) {
 
 TEST(ProfileStore, ReadsBackWhatItWroteAndThatWriteFailuresAreReported) {
     QTemporaryDir dir;
-    QSettings::setPath(ProfileFormat(), QSettings::UserScope, dir.path());
+    SetProfileUserFolder(dir.path());
     CWinApp app("probe");
     EXPECT_EQ(app.GetProfileString("Settings", "Language", "-1"), "-1") << "no key set yet";
     EXPECT_EQ(app.WriteProfileString("Settings", "Language", "1"), FALSE);
@@ -384,10 +389,107 @@ TEST(ProfileStore, ReadsBackWhatItWroteAndThatWriteFailuresAreReported) {
     QFile blocker(blocked.filePath("Varlen-Soft"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QSettings::setPath(ProfileFormat(), QSettings::UserScope, blocked.path());
+    SetProfileUserFolder(blocked.path());
     EXPECT_EQ(app.WriteProfileString("Settings", "Language", "1"), FALSE);
     EXPECT_EQ(QDir(blocked.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 1);
 }
+
+// Something other than a regular file at the settings path: no settings are
+// read (and nothing waits for a writer of a named pipe), and a save leaves
+// it in place.
+struct NotAFileCase {
+    const char* name;
+    std::function<bool(const QString& path)> make;  // false: cannot be made here
+};
+
+class ProfileStoreNotAFile : public ::testing::TestWithParam<NotAFileCase> {};
+
+TEST_P(ProfileStoreNotAFile, CountsAsNoSettingsAndIsNotReplaced) {
+    QTemporaryDir dir;
+    SetProfileUserFolder(dir.path());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Varlen-Soft")));
+    const QString path = dir.filePath(QStringLiteral("Varlen-Soft/probe.conf"));
+    if (!GetParam().make(path)) GTEST_SKIP() << "cannot be made in this environment";
+    const QFileInfo before(path);
+    CWinApp app("probe");
+    app.SetRegistryKey("Varlen-Soft");
+    EXPECT_EQ(ProfileFileStateOf(path), ProfileFileState::NotAFile);
+    EXPECT_EQ(app.GetProfileString("Settings", "Language", "-1"), "-1");
+    EXPECT_EQ(app.WriteProfileString("Settings", "Language", "1"), FALSE);
+    const QFileInfo after(path);
+    EXPECT_EQ(after.isSymLink(), before.isSymLink());
+    EXPECT_EQ(after.isFile(), before.isFile());
+    EXPECT_EQ(after.isDir(), before.isDir());
+    EXPECT_EQ(after.exists() || after.isSymLink(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ProfileStoreNotAFile,
+    ::testing::Values(NotAFileCase{"NamedPipe",
+                                   [](const QString& path) {
+                                       return ::mkfifo(QFile::encodeName(path).constData(), 0600) ==
+                                              0;
+                                   }},
+                      NotAFileCase{"LinkToADevice",
+                                   [](const QString& path) {
+                                       return QFile::link(QStringLiteral("/dev/null"), path);
+                                   }},
+                      NotAFileCase{"Folder",
+                                   [](const QString& path) { return QDir().mkpath(path); }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ProfileStore, ALinkToARegularFileIsRead) {
+    QTemporaryDir dir;
+    SetProfileUserFolder(dir.path());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Varlen-Soft")));
+    QFile real(dir.filePath(QStringLiteral("real.conf")));
+    ASSERT_TRUE(real.open(QIODevice::WriteOnly));
+    real.write("[Settings]\nLanguage=1\n");
+    real.close();
+    ASSERT_TRUE(
+        QFile::link(real.fileName(), dir.filePath(QStringLiteral("Varlen-Soft/probe.conf"))));
+    CWinApp app("probe");
+    app.SetRegistryKey("Varlen-Soft");
+    EXPECT_EQ(app.GetProfileString("Settings", "Language", "-1"), "1");
+}
+
+// Where the settings file goes by the base-directory rules.
+struct ProfilePathCase {
+    const char* name;
+    const char* configHome;  // XDG_CONFIG_HOME; nullptr: unset
+    const char* home;        // HOME; nullptr: unset
+    std::string folder;      // expected; "<account>" for the password database's home
+};
+
+class ProfilePath : public ::testing::TestWithParam<ProfilePathCase> {};
+
+TEST_P(ProfilePath, FollowsTheBaseDirectoryRules) {
+    const ProfilePathCase& c = GetParam();
+    const QString previous = ProfileUserFolder();
+    SetProfileUserFolder({});
+    const testsupport::ScopedEnv env({{"XDG_CONFIG_HOME", c.configHome}, {"HOME", c.home}});
+    std::string expected = c.folder;
+    if (expected.rfind("<account>", 0) == 0) {
+        const struct passwd* entry = ::getpwuid(::getuid());
+        ASSERT_NE(entry, nullptr);
+        expected.replace(0, 9, entry->pw_dir);
+    }
+    EXPECT_EQ(ProfileUserFolder().toStdString(), expected);
+    EXPECT_EQ(
+        ProfileFilePath(QStringLiteral("Varlen-Soft"), QStringLiteral("hygrovant")).toStdString(),
+        expected + "/Varlen-Soft/hygrovant.conf");
+    SetProfileUserFolder(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environment, ProfilePath,
+    ::testing::Values(
+        ProfilePathCase{"AbsoluteConfigHome", "/tmp/cfg", "/tmp/home", "/tmp/cfg"},
+        ProfilePathCase{"RelativeConfigHomeIgnored", "cfg", "/tmp/home", "/tmp/home/.config"},
+        ProfilePathCase{"EmptyConfigHome", "", "/tmp/home", "/tmp/home/.config"},
+        ProfilePathCase{"NoHomeUsesTheAccount", nullptr, nullptr, "<account>/.config"},
+        ProfilePathCase{"RelativeHomeUsesTheAccount", "rel", "home", "<account>/.config"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // --- Start-up check -------------------------------------------------------------------------
 

@@ -16,7 +16,7 @@
 namespace testsupport {
 
 SettingsSandbox::SettingsSandbox() : m_app(std::make_unique<CWinApp>("hygrovant")) {
-    QSettings::setPath(ProfileFormat(), QSettings::UserScope, m_dir.path());
+    SetProfileUserFolder(m_dir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
     m_app->SetRegistryKey("Varlen-Soft");
 }

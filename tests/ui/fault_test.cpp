@@ -148,7 +148,13 @@ TEST(KilledWhileSaving, LeavesAWholeOldOrNewFileNeverATornOne) {
         ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
         const QByteArray text = stored.readAll();
         const qsizetype at = text.indexOf("Pad=");
-        ASSERT_GE(at, 0) << "round " << round << ": a file without its values";
+        if (at < 0) {
+            // Killed between the saver's first two saves: the file is its
+            // first save, whole, holding the language alone.
+            EXPECT_EQ(text, QByteArray("[Settings]\nLanguage=0\n"))
+                << "round " << round << ": a file without its values";
+            continue;
+        }
         const QByteArray pad = text.mid(at + 4, 100000);
         ASSERT_EQ(pad.size(), 100000) << "round " << round << ": a cut-off file";
         EXPECT_EQ(pad.count(pad.at(0)), 100000) << "round " << round << ": two saves mixed";

@@ -43,9 +43,13 @@ protected:
         if (GetParam().browserRegistered) {
             WriteText(config + "/mimeapps.list",
                       "[Default Applications]\nx-scheme-handler/http=testbrowser.desktop\n");
+            m_browser = m_xdg.filePath("bin/browser").toStdString();
+            WriteText(QString::fromStdString(m_browser), "");
+            QFile::setPermissions(QString::fromStdString(m_browser),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             WriteText(data + "/applications/testbrowser.desktop",
-                      "[Desktop Entry]\nType=Application\nName=Test\n"
-                      "Exec=/opt/test/browser --new-window %u\n");
+                      "[Desktop Entry]\nType=Application\nName=Test\nExec=" +
+                          QByteArray::fromStdString(m_browser) + " --new-window %u\n");
         }
         m_config = config.toStdString();
         m_data = data.toStdString();
@@ -63,8 +67,15 @@ protected:
         QTest::mouseRelease(link, button, Qt::NoModifier, QPoint(3, 3));
     }
 
+    // The address goes to the browser's launch, or to the desktop's URL
+    // opener when no browser is registered.
+    RecordingShell::Request WebRequest(const std::string& address) const {
+        if (m_browser.empty()) return {Kind::OpenTarget, address};
+        return {Kind::StartProgramWithArguments, m_browser, "", {"--new-window", address}};
+    }
+
     QTemporaryDir m_xdg;
-    std::string m_config, m_data;
+    std::string m_config, m_data, m_browser;
     std::unique_ptr<testsupport::ScopedEnv> m_env;
     testsupport::SettingsSandbox m_sandbox;
 };
@@ -74,7 +85,6 @@ TEST_P(LinkLabels, OpenTheMailTargetAndTheBrowserOnTheAddressOfTheCurrentLanguag
     m_sandbox.WriteSettings(c.language, "0");
     RecordingShell shell;
     ScopedShellOverride useShell(shell);
-    const std::string browser = c.browserRegistered ? "/opt/test/browser" : "";
     CAppDlg dialog;
     testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
         auto* mail = d.findChild<CHLinkStatic*>("label300");
@@ -107,8 +117,7 @@ TEST_P(LinkLabels, OpenTheMailTargetAndTheBrowserOnTheAddressOfTheCurrentLanguag
         testsupport::ProcessPostedEvents();
         testsupport::ProcessPostedEvents();
         ASSERT_EQ(shell.requests.size(), 2u);
-        EXPECT_EQ(shell.requests[1],
-                  (RecordingShell::Request{Kind::StartProgram, browser, c.webAddress}));
+        EXPECT_EQ(shell.requests[1], WebRequest(c.webAddress));
 
         uitest::MenuAction(d, c.switchTo)->trigger();
         testsupport::ProcessPostedEvents();
@@ -117,8 +126,7 @@ TEST_P(LinkLabels, OpenTheMailTargetAndTheBrowserOnTheAddressOfTheCurrentLanguag
         testsupport::ProcessPostedEvents();
         testsupport::ProcessPostedEvents();
         ASSERT_EQ(shell.requests.size(), 4u);
-        EXPECT_EQ(shell.requests[2],
-                  (RecordingShell::Request{Kind::StartProgram, browser, c.webAddressAfter}));
+        EXPECT_EQ(shell.requests[2], WebRequest(c.webAddressAfter));
         EXPECT_EQ(shell.requests[3], shell.requests[0]) << "the mail target is the same";
         d.SendClose();
     });

@@ -4,7 +4,10 @@
 // ctest test.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPalette>
 #include <QPixmap>
 
 #include "tests/support/gui_test_support.h"
@@ -17,7 +20,24 @@ struct ShotCase {
     const char* name;
     const char* language;
     const char* file;
+    bool dark = false;
 };
+
+// A dark colour scheme as desktops ship them: light text on near-black.
+QPalette DarkPalette() {
+    QPalette dark;
+    const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xe0, 0xe0, 0xe0);
+    for (QPalette::ColorRole role :
+         {QPalette::Window, QPalette::Button, QPalette::AlternateBase, QPalette::ToolTipBase})
+        dark.setColor(role, window);
+    dark.setColor(QPalette::Base, base);
+    for (QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
+        dark.setColor(role, text);
+    dark.setColor(QPalette::Highlight, QColor(0x3d, 0x6f, 0xa8));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    return dark;
+}
 
 class Screenshot : public ::testing::TestWithParam<ShotCase> {};
 
@@ -27,24 +47,35 @@ TEST_P(Screenshot, Window) {
     testsupport::SettingsSandbox sandbox;
     sandbox.WriteSettings(GetParam().language, "0");
     g_pMainDlg = nullptr;
+    const QPalette light = QApplication::palette();
+    if (GetParam().dark) QApplication::setPalette(DarkPalette());
     CAppDlg dialog;
     bool saved = false;
     testsupport::WhenModal<CAppDlg>([&](CAppDlg& running) {
         testsupport::ProcessPostedEvents();
+        // The dark picture also shows how an impossible reading is marked.
+        if (GetParam().dark) {
+            running.findChild<QLineEdit*>(QStringLiteral("field100"))
+                ->setText(QStringLiteral("20"));
+            running.findChild<QLineEdit*>(QStringLiteral("field101"))
+                ->setText(QStringLiteral("25"));
+            testsupport::ProcessPostedEvents();
+        }
         const QPixmap picture = running.grab();
         saved = picture.save(QDir(dir).filePath(QString::fromUtf8(GetParam().file)));
         running.EndDialog(-1);
     });
     dialog.DoModal();
+    QApplication::setPalette(light);
     EXPECT_TRUE(saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, Screenshot,
-                         ::testing::Values(ShotCase{"German", "0", "screenshot-de.png"},
-                                           ShotCase{"English", "1", "screenshot-en.png"}),
-                         [](const ::testing::TestParamInfo<ShotCase>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, Screenshot,
+    ::testing::Values(ShotCase{"German", "0", "screenshot-de.png"},
+                      ShotCase{"English", "1", "screenshot-en.png"},
+                      ShotCase{"EnglishDark", "1", "screenshot-dark.png", true}),
+    [](const ::testing::TestParamInfo<ShotCase>& row) { return std::string(row.param.name); });
 TEST(Screenshot, LanguageDialog) {
     const QString dir = qEnvironmentVariable("HYGROVANT_SCREENSHOT_DIR");
     ASSERT_FALSE(dir.isEmpty()) << "HYGROVANT_SCREENSHOT_DIR names no folder to write to";

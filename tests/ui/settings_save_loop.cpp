@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     QCoreApplication core(argc, argv);
-    QSettings::setPath(ProfileFormat(), QSettings::UserScope, QString::fromLocal8Bit(argv[1]));
+    SetProfileUserFolder(QString::fromLocal8Bit(argv[1]));
     CWinApp app("hygrovant");
     app.SetRegistryKey("Varlen-Soft");
     for (unsigned generation = 0;; ++generation) {
