@@ -427,8 +427,9 @@ TEST(ProfileStore, ReadsBackWhatItWroteAsPlainTextsBelowTheTestRoot) {
 #endif
 
 #ifndef _WIN32
-// The settings file in the place of pipes, folders and links, and its path:
-// POSIX; on Windows the store is the registry.
+// The settings file of the base-directory rules; on Windows the registry
+// holds the settings.
+
 // Something other than a regular file at the settings path: no settings are
 // read (and nothing waits for a writer of a named pipe), and a save leaves
 // it in place.
