@@ -424,6 +424,8 @@ TEST_F(BatchFiles, DashAndDevStdoutAsOutputAreStandardOutput) {
     EXPECT_EQ(Entries(), std::set<std::string>{"log.csv"});
 }
 
+#ifndef _WIN32
+// /dev/stdout, symbolic links, named pipes and devices: POSIX only.
 TEST_F(BatchFiles, DevStdoutOnAFileWritesThatFile) {
     // As "hygrovant-calc -o /dev/stdout log.csv > out.csv": the shell's file
     // gets the rows and stays the same file.
@@ -452,8 +454,6 @@ TEST_F(BatchFiles, DevStdoutOnAFileWritesThatFile) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"log.csv", "out.csv"}));
 }
 
-#ifndef _WIN32
-// Symbolic links, named pipes and devices: POSIX only.
 TEST_F(BatchFiles, SymlinkTargetIsReplacedAndTheLinkKept) {
     Write("log.csv", "30,20,1013\n");
     // A link to an existing file, and one to a file that does not exist yet.
