@@ -22,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/cli_options.h"
 #include "psychro/calculation_pass.h"
@@ -416,7 +417,13 @@ std::string OneRow() {
 
 TEST_F(BatchFiles, DashAndDevStdoutAsOutputAreStandardOutput) {
     Write("log.csv", "30,20,1013\n");
-    for (const char* target : {"-", "/dev/stdout", "/dev/fd/1"}) {
+#ifdef _WIN32
+    // No /dev there: "-" is the one name of standard output.
+    const std::vector<const char*> targets = {"-"};
+#else
+    const std::vector<const char*> targets = {"-", "/dev/stdout", "/dev/fd/1"};
+#endif
+    for (const char* target : targets) {
         const auto r = RunProcess(kCalc, {"-o", target, Path("log.csv")});
         EXPECT_EQ(r.exitCode, 0) << target << ": " << r.err;
         EXPECT_EQ(r.out, OneRow()) << target;

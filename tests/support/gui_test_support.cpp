@@ -40,13 +40,15 @@ SettingsSandbox::SettingsSandbox()
 
 SettingsSandbox::~SettingsSandbox() {
     SetProfileRootForTesting({});
-    QSettings root(kTestRoot, QSettings::NativeFormat);
-    root.remove(QString::fromStdString(m_runKey));
-    root.sync();
-    if (root.childGroups().isEmpty() && root.childKeys().isEmpty()) {
-        QSettings software(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
-        software.remove(QStringLiteral("Varlen-Soft-Tests"));
+    {
+        QSettings root(kTestRoot, QSettings::NativeFormat);
+        root.remove(QString::fromStdString(m_runKey));
+        root.sync();
     }
+    // The test root itself goes when it is empty: RegDeleteKeyW removes no
+    // key that still has subkeys, so the keys of runs next to this one stay
+    // (QSettings::remove would take them along).
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Varlen-Soft-Tests");
 }
 
 namespace {
