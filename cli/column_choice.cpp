@@ -113,6 +113,98 @@ void MakeJsonKeys(const BatchOptions& o, FileLayout& layout) {
     }
 }
 
+// Data rows looked at to judge a file's columns: enough to pass over a few
+// gaps, few enough to cost nothing.
+constexpr std::size_t kSampleRows = 10;
+
+bool IsMissingText(const BatchOptions& o, std::string_view field) {
+    for (const std::string& m : o.missing) {
+        if (Trim(m) == Trim(field)) return true;
+    }
+    return false;
+}
+
+// What the first data rows hold in one column.
+struct ColumnSample {
+    bool number = false;  // some row has a number there
+    bool text = false;    // some row has a text there that is neither a number nor missing
+    bool comma = false;   // some number there has a decimal comma
+};
+
+ColumnSample SampleColumn(const BatchOptions& o, const CsvBatch& first, std::size_t firstData,
+                          std::uint32_t column) {
+    ColumnSample sample;
+    const std::size_t end = std::min(first.Size(), firstData + kSampleRows);
+    for (std::size_t r = firstData; r < end; ++r) {
+        const CsvRecord& rec = first.records[r];
+        if (column >= rec.fieldCount) continue;
+        const std::string_view text = first.Field(rec.firstField + column);
+        if (Trim(text).empty() || IsMissingText(o, text)) continue;
+        bool complete = false;
+        psychro::ParseInputNumber(text, complete);
+        sample.number = sample.number || complete;
+        sample.text = sample.text || !complete;
+        sample.comma = sample.comma || (complete && text.find(',') != std::string_view::npos);
+    }
+    return sample;
+}
+
+// "1 Zeitstempel, 2 T, 3 T', 4 p": the header's columns by number.
+std::string NumberedNames(const std::vector<std::string>& names) {
+    std::string list;
+    for (std::size_t f = 0; f < names.size(); ++f) {
+        if (f) list += ", ";
+        list += std::to_string(f + 1) + " " + ShownName(names[f]);
+    }
+    return list;
+}
+
+// Checks the chosen columns against the header and the first data rows: a
+// column beyond the header, or one whose rows hold text but no number (a
+// time stamp where a temperature was expected), would make every row bad,
+// so the run stops before it starts. Returns the usage error, empty if none.
+std::string CheckChosenColumns(const BatchOptions& o, std::string_view fileName,
+                               const FileLayout& layout, const CsvBatch& first) {
+    std::string header = "the header has " + NumberedNames(layout.names);
+    if (layout.names.size() == 1) {
+        header +=
+            " (lines before the header? see --skip-lines; another delimiter? see "
+            "--delimiter)";
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int column = layout.columns[k];
+        if (column >= 0 && static_cast<std::size_t>(column) >= layout.names.size()) {
+            return std::string(fileName) + ": column " + std::to_string(column + 1) + " for " +
+                   kOptionNames[k] + " is beyond the header's " +
+                   std::to_string(layout.names.size()) + " column(s); " + header;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int column = layout.columns[k];
+        if (column < 0) continue;
+        const ColumnSample sample = SampleColumn(o, first, 1, static_cast<std::uint32_t>(column));
+        // --lenient asks for the window's reading of any text.
+        if (o.lenient || sample.number || !sample.text) continue;
+        std::string error = std::string(fileName) + ": column " + std::to_string(column + 1) +
+                            " (" + ShownName(layout.names[static_cast<std::size_t>(column)]) +
+                            ") holds no numbers; " + header +
+                            "; choose the columns with --dry, --wet and --pressure";
+        // A suggestion from the columns that do hold numbers, in order.
+        const int wanted = layout.columns[2] < 0 ? 2 : 3;
+        std::vector<int> numeric;
+        for (std::uint32_t f = 0; f < layout.names.size() && numeric.size() < 3; ++f) {
+            if (SampleColumn(o, first, 1, f).number) numeric.push_back(static_cast<int>(f));
+        }
+        if (static_cast<int>(numeric.size()) >= wanted) {
+            error += ", e.g.";
+            for (int w = 0; w < wanted; ++w)
+                error += std::string(" ") + kOptionNames[w] + " " + std::to_string(numeric[w] + 1);
+        }
+        return error;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string ExtraJsonKey(const FileLayout& layout, std::uint32_t index) {
@@ -162,6 +254,10 @@ PreparedFile PrepareFile(const BatchOptions& o, std::string_view fileName, const
             if (layout.columns[k] < 0) return prepared;
         }
     }
+    if (layout.hasHeader) {
+        prepared.error = CheckChosenColumns(o, fileName, layout, first);
+        if (!prepared.error.empty()) return prepared;
+    }
     prepared.usageError = false;
     for (int k = 0; k < 3; ++k) {
         for (int j = k + 1; j < 3; ++j) {
@@ -174,6 +270,12 @@ PreparedFile PrepareFile(const BatchOptions& o, std::string_view fileName, const
                                         ": warning: " + kOptionNames[k] + " and " +
                                         kOptionNames[j] + " both read " + label);
         }
+    }
+    const std::size_t firstData = layout.hasHeader ? 1 : 0;
+    for (int k = 0; k < 3; ++k) {
+        if (layout.columns[k] >= 0 &&
+            SampleColumn(o, first, firstData, static_cast<std::uint32_t>(layout.columns[k])).comma)
+            layout.decimalCommas = true;
     }
     if (o.format == BatchFormat::Json) MakeJsonKeys(o, layout);
     return prepared;

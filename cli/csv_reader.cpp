@@ -256,6 +256,38 @@ std::string_view CsvReader::PeekFirstLine() {
     }
 }
 
+std::uint64_t CsvReader::SkipLines(std::uint64_t count, std::string& skipped) {
+    if (!m_bomChecked) PeekFirstLine();
+    std::uint64_t done = 0;
+    bool afterCr = false;  // a CR ended the last line; an LF right after it belongs to it
+    while (done < count || afterCr) {
+        if (m_pos == m_end && !Fill()) break;
+        const char* p = m_buffer.data() + m_pos;
+        const char* const e = m_buffer.data() + m_end;
+        if (afterCr) {
+            afterCr = false;
+            if (*p == '\n') {
+                skipped += '\n';
+                ++m_pos;
+            }
+            continue;
+        }
+        const char* q = p;
+        while (q != e && *q != '\n' && *q != '\r') ++q;
+        if (q == e) {
+            skipped.append(p, e);
+            m_pos = m_end;
+            continue;
+        }
+        skipped.append(p, q + 1);
+        m_pos += static_cast<std::size_t>(q + 1 - p);
+        ++done;
+        ++m_line;
+        afterCr = *q == '\r';
+    }
+    return done;
+}
+
 void CsvReader::StartRecord(CsvBatch& batch) {
     m_current = CsvRecord{};
     m_current.line = m_line;

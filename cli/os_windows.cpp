@@ -220,7 +220,7 @@ OutputSink& AtomicOutputFile::Sink() {
     return *m_state->sink;
 }
 
-bool AtomicOutputFile::Open(const std::string& target, std::string& error) {
+bool AtomicOutputFile::Open(const std::string& target, std::string& error, Temporary) {
     Discard();
     State& s = *m_state;
     s.target = target;

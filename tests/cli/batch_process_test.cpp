@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -181,11 +182,15 @@ const std::string kLoggerFile =
     "2024-03-01 08:10:00;21,6;16,0;1008,6\r\n"
     "2024-03-01 08:20:00;;16,1;1008,6\r\n";
 
+// A row of kLoggerFile with its results, which have decimal commas as its
+// numbers do.
 std::string LoggerRow(const std::string& stamp, const std::string& t, const std::string& tw,
                       const std::string& p) {
     std::string row = stamp + ";" + t + ";" + tw + ";" + p;
-    for (const auto& r : psychro::RunCalculationPass(t, tw, p, psychro::TemperatureUnit::Celsius))
+    for (auto r : psychro::RunCalculationPass(t, tw, p, psychro::TemperatureUnit::Celsius)) {
+        std::replace(r.text.begin(), r.text.end(), '.', ',');
         row += ";" + r.text;
+    }
     return row + "\r\n";
 }
 

@@ -16,9 +16,11 @@
 #include <QTest>
 #include <functional>
 
+#ifndef _WIN32
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "platform/bc_menu.h"
 #include "platform/dialog.h"
@@ -394,6 +396,10 @@ TEST(ProfileStore, ReadsBackWhatItWroteAndThatWriteFailuresAreReported) {
     EXPECT_EQ(QDir(blocked.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 1);
 }
 
+#ifndef _WIN32
+// The settings file of the base-directory rules; on Windows the registry
+// holds the settings.
+
 // Something other than a regular file at the settings path: no settings are
 // read (and nothing waits for a writer of a named pipe), and a save leaves
 // it in place.
@@ -490,6 +496,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProfilePathCase{"NoHomeUsesTheAccount", nullptr, nullptr, "<account>/.config"},
         ProfilePathCase{"RelativeHomeUsesTheAccount", "rel", "home", "<account>/.config"}),
     [](const auto& row) { return std::string(row.param.name); });
+#endif  // _WIN32
 
 // --- Start-up check -------------------------------------------------------------------------
 
