@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/csv_reader.h"
+#include "cli/text_util.h"
 #include "psychro/calculation_pass.h"
 #include "psychro/inverse_reading.h"
 #include "psychro/uncertainty.h"
@@ -63,6 +64,17 @@ struct BatchOptions {
     std::size_t batchRecords = 16384;
     std::size_t readBlockBytes = CsvReader::kDefaultBlockBytes;
 };
+
+// The field holds one of the texts that mark a missing reading (blanks
+// around either do not count).
+inline bool IsMissingReading(const BatchOptions& o, std::string_view field) {
+    if (o.missing.empty()) return false;
+    const std::string_view text = TrimBlanks(field);
+    for (const std::string& m : o.missing) {
+        if (TrimBlanks(m) == text) return true;
+    }
+    return false;
+}
 
 // Threads of a batch run: each has one batch of records in flight (about
 // 3 MB with its output), so the count is capped to keep memory bounded.

@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "cli/result_columns.h"
+#include "cli/text_util.h"
 
 #include <algorithm>
 #include <array>
@@ -15,10 +16,6 @@ std::string Lower(std::string s) {
         return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     });
     return s;
-}
-
-bool AllDigits(const std::string& s) {
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // "-5", "-.5" and "-,5" are numbers, not options.

@@ -6,23 +6,13 @@
 #include <unordered_map>
 
 #include "cli/text_escape.h"
+#include "cli/text_util.h"
 
 namespace hygrovant::cli {
 
 namespace {
 
 constexpr const char* kOptionNames[3] = {"--dry", "--wet", "--pressure"};
-
-bool AllDigits(std::string_view s) {
-    return !s.empty() &&
-           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 // Whether the first record is a header. A header has no field that is a
 // number; a data row nearly always has one. Naming a column implies a header.
@@ -36,7 +26,7 @@ bool HasHeader(const BatchOptions& o, const CsvBatch& first, bool byName) {
         bool complete = false;
         psychro::ParseInputNumber(text, complete);
         anyNumber = anyNumber || complete;
-        anyText = anyText || !Trim(text).empty();
+        anyText = anyText || !TrimBlanks(text).empty();
     }
     return byName || (!anyNumber && anyText);
 }
@@ -71,7 +61,8 @@ int FindColumn(const std::string& wanted, const std::vector<std::string>& names,
     for (const bool trimmed : {false, true}) {
         std::vector<std::size_t> found;
         for (std::size_t f = 0; f < names.size(); ++f) {
-            if (trimmed ? Trim(names[f]) == Trim(wanted) : names[f] == wanted) found.push_back(f);
+            if (trimmed ? TrimBlanks(names[f]) == TrimBlanks(wanted) : names[f] == wanted)
+                found.push_back(f);
         }
         if (found.size() == 1) return static_cast<int>(found[0]);
         if (found.size() > 1) {
@@ -117,13 +108,6 @@ void MakeJsonKeys(const BatchOptions& o, FileLayout& layout) {
 // gaps, few enough to cost nothing.
 constexpr std::size_t kSampleRows = 10;
 
-bool IsMissingText(const BatchOptions& o, std::string_view field) {
-    for (const std::string& m : o.missing) {
-        if (Trim(m) == Trim(field)) return true;
-    }
-    return false;
-}
-
 // What the first data rows hold in one column.
 struct ColumnSample {
     bool number = false;  // some row has a number there
@@ -139,7 +123,7 @@ ColumnSample SampleColumn(const BatchOptions& o, const CsvBatch& first, std::siz
         const CsvRecord& rec = first.records[r];
         if (column >= rec.fieldCount) continue;
         const std::string_view text = first.Field(rec.firstField + column);
-        if (Trim(text).empty() || IsMissingText(o, text)) continue;
+        if (TrimBlanks(text).empty() || IsMissingReading(o, text)) continue;
         bool complete = false;
         psychro::ParseInputNumber(text, complete);
         sample.number = sample.number || complete;

@@ -1,6 +1,5 @@
 #include "cli/csv_reader.h"
 
-#include <string.h>  // memrchr
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -139,8 +138,10 @@ bool CsvReader::TakeRawBlock(RawBlock& block, std::size_t maxBytes, std::size_t 
             break;
         }
         const std::size_t window = std::min(available, maxBytes);
-        if (const void* lf = memrchr(begin, '\n', window)) {
-            size = static_cast<std::size_t>(static_cast<const char*>(lf) - begin) + 1;
+        // The last line end of the window (memrchr is GNU only).
+        const std::string_view text(begin, window);
+        if (const std::size_t lf = text.rfind('\n'); lf != std::string_view::npos) {
+            size = lf + 1;
             break;
         }
         // A line longer than a block or than the buffer is the serial

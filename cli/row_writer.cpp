@@ -70,22 +70,6 @@ bool CheckStructure(const FileContext& ctx, const CsvRecord& rec, ChunkResult& r
     return bad;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-// The field holds one of the texts that mark a missing reading.
-bool IsMissing(const BatchOptions& o, std::string_view field) {
-    if (o.missing.empty()) return false;
-    const std::string_view text = TrimBlanks(field);
-    for (const std::string& m : o.missing) {
-        if (TrimBlanks(m) == text) return true;
-    }
-    return false;
-}
-
 // Reads the three readings of a record into `in`, reporting fields that are
 // absent or not numbers; returns whether the record is bad (`bad` on entry
 // tells whether it already was). Sets `missing` when a field is marked as a
@@ -112,7 +96,7 @@ bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
             continue;  // an absent field reads as an empty one: 0
         } else {
             text = batch.Field(rec.firstField + static_cast<std::uint32_t>(column));
-            if (IsMissing(o, text)) {
+            if (IsMissingReading(o, text)) {
                 missing = true;
                 continue;
             }

@@ -2,8 +2,8 @@
 // single form prints for one reading.
 #pragma once
 
-#include <sstream>
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 

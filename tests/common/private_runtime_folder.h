@@ -4,7 +4,8 @@
 // missing runtime folder and leave nothing in the user's own. Another
 // platform (xcb, wayland) may need the session's folder and keeps it. Create
 // it in main() after QT_QPA_PLATFORM is settled and before the application
-// object. For tests only; standard C++ and POSIX, no Qt.
+// object. Windows has no runtime folder. For tests only; standard C++ and
+// POSIX, no Qt.
 #pragma once
 
 #include <stdlib.h>
@@ -19,6 +20,7 @@ namespace testsupport {
 class PrivateRuntimeFolder {
 public:
     PrivateRuntimeFolder() {
+#ifndef _WIN32
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         if (!platform || std::string(platform) != "offscreen") return;
         const char* tmp = std::getenv("TMPDIR");
@@ -26,6 +28,7 @@ public:
         if (!::mkdtemp(pattern.data())) return;
         m_path = pattern;
         ::setenv("XDG_RUNTIME_DIR", m_path.c_str(), 1);
+#endif
     }
     ~PrivateRuntimeFolder() {
         std::error_code ignored;
