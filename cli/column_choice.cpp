@@ -77,7 +77,12 @@ int FindColumn(const std::string& wanted, const std::vector<std::string>& names,
         if (found.size() > 1) {
             error = std::string(fileName) + ": the header has " + std::to_string(found.size()) +
                     " columns named '" + ShownName(wanted) + "' (columns";
-            for (const std::size_t f : found) error += " " + std::to_string(f + 1);
+            // Appended piece by piece: GCC 12 in Release builds warns
+            // (-Wrestrict) about " " + std::string, a false alarm.
+            for (const std::size_t f : found) {
+                error += ' ';
+                error += std::to_string(f + 1);
+            }
             error += "); choose one by number";
             return -1;
         }
