@@ -291,7 +291,7 @@ OutputSink& AtomicOutputFile::Sink() {
     return *m_state->sink;
 }
 
-bool AtomicOutputFile::Open(const std::string& target, std::string& error) {
+bool AtomicOutputFile::Open(const std::string& target, std::string& error, Temporary temporary) {
     Discard();
     State& s = *m_state;
     s.target = target;
@@ -338,14 +338,18 @@ bool AtomicOutputFile::Open(const std::string& target, std::string& error) {
     }
 #ifdef O_TMPFILE
     // An unnamed file has no name a signal could leave behind.
-    s.fd = ::openat(s.folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (temporary == Temporary::UnnamedWherePossible)
+        s.fd = ::openat(s.folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (s.fd >= 0) {
         s.kind = OutputKind::Unnamed;
-    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
+    } else if (temporary == Temporary::UnnamedWherePossible && errno != EOPNOTSUPP &&
+               errno != EISDIR && errno != EINVAL && errno != ENOENT) {
         error = "cannot create a file in " + folder + ": " + std::strerror(errno);
         Discard();
         return false;
     }
+#else
+    (void)temporary;
 #endif
     if (s.kind == OutputKind::None) {
         const long nameMax = ::fpathconf(s.folderFd, _PC_NAME_MAX);

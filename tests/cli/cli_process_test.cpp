@@ -1,8 +1,9 @@
 // hygrovant-calc run as a process, as users and scripts run it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "psychro/calculation_pass.h"
@@ -101,23 +102,23 @@ TEST(CliProcess, JsonOfOneReadingWithDecimalCommas) {
 }
 
 TEST(CliProcess, OneReadingIntoAFile) {
-    char pattern[] = "/tmp/hygrovant-single-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
-    const std::string path = dir + "/reading.csv";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("hygrovant-single-" + std::to_string(std::random_device()()));
+    ASSERT_TRUE(std::filesystem::create_directory(dir));
+    const std::string path = (dir / "reading.csv").string();
     const auto r =
         RunProcess(kCalc, {"--output", path, "--format=csv", "--flags", "20", "30", "1000"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
-    text << in.rdbuf();
+    text << std::ifstream(path, std::ios::binary).rdbuf();
     const std::string header = text.str().substr(0, text.str().find('\n'));
     EXPECT_EQ(header.substr(header.size() - 15), ",dewPoint,flags") << text.str();
     const std::string flags = ",wet-above-dry relative-humidity-above-100\n";
     EXPECT_EQ(text.str().substr(text.str().size() - flags.size()), flags) << text.str();
-    ::unlink(path.c_str());
-    EXPECT_EQ(::rmdir(dir.c_str()), 0);  // no temporary file was left behind
+    std::filesystem::remove(path);
+    EXPECT_TRUE(std::filesystem::remove(dir));  // no temporary file was left behind
 }
 
 TEST(CliProcess, OneReadingIntoAFolderThatIsNotThere) {
