@@ -2,6 +2,11 @@
 // point. --help and --version are answered on standard output before the GUI
 // platform starts, so they need no display; every other argument is ignored.
 // The process exits with 0 once the main window has closed.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cstdio>
 #include <string_view>
 
@@ -27,6 +32,10 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The texts go out as they are, line ends included, as hygrovant-calc's.
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+#endif
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {

@@ -137,10 +137,10 @@ ChartParseResult ParseChartCommandLine(const std::vector<std::string>& args) {
         return result;
     }
     if (calc.options.format || !calc.options.outputPath.empty() || calc.options.threads ||
-        calc.options.flags) {
+        calc.options.flags || calc.options.batch.extra || calc.options.batch.uncertainty) {
         result.error =
-            "--format, --output of results, --threads and --flags are options of "
-            "hygrovant-calc only";
+            "--format, --output of results, --threads, --flags, --extra and --uncertainty are "
+            "options of hygrovant-calc only";
         return result;
     }
     o.log.batch = calc.options.batch;
@@ -194,6 +194,11 @@ Input (as in hygrovant-calc):
                           columns of T, T' and p [hPa] by header name or
                           1-based number (default 1, 2, 3)
       --pressure-value P  one pressure [hPa] for every row
+      --altitude METRES   the standard-atmosphere pressure at this height
+                          for every row
+      --rh COL, --dewpoint COL
+                          the relative humidity [%] or the dew point instead
+                          of T': T' is found as hygrovant-calc --from does
       --lenient           read bad fields as the window does
 
   -h, --help              this text

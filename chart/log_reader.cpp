@@ -7,6 +7,7 @@
 #include "chart/time_parse.h"
 #include "cli/column_choice.h"
 #include "cli/csv_reader.h"
+#include "cli/result_columns.h"
 #include "psychro/calculation_pass.h"
 #include "psychro/extra_results.h"
 
@@ -129,6 +130,18 @@ LogReadResult ReadLog(cli::InputSource& source, const std::string& name,
                 } else {
                     s.time = *t;
                 }
+            }
+            // A relative humidity or dew point in the wet column, or an
+            // altitude for the pressure: T' and p as hygrovant-calc finds them.
+            if (cli::HasResultExtensions(o)) {
+                const cli::ExtendedResult extended = cli::ComputeExtended(o, in);
+                if (extended.error != psychro::InverseError::None) {
+                    report(rec.line, "no such reading: " +
+                                         std::string(psychro::InverseErrorText(extended.error)));
+                    ++data.badRows;
+                    continue;
+                }
+                in = extended.inputs;
             }
             const psychro::PsychroResults res = psychro::ComputePsychroResults(in);
             const double dry = psychro::TemperatureInCelsius(in.dryTemperature, o.unit);

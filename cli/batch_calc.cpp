@@ -96,12 +96,13 @@ private:
         for (const std::string& m : chunk.messages) m_reporter.Message(m);
         m_summary.rows += chunk.rows;
         m_summary.badRows += chunk.bad;
+        m_summary.missingRows += chunk.missing;
         m_summary.wideRows += chunk.wide;
         m_summary.trimmedRows += chunk.trimmed;
         return Write(chunk.out);
     }
     std::unique_ptr<Job> NextJob(CsvReader& reader);
-    bool StartOutput(FileContext& ctx, const CsvReader& reader);
+    bool StartOutput(FileContext& ctx, const CsvReader& reader, const std::string& preamble);
     bool RunHere(CsvReader& reader, const FileContext& ctx, std::unique_ptr<Job> job,
                  std::size_t first);
     bool RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext> ctx,
@@ -115,6 +116,7 @@ private:
     std::unique_ptr<WorkerPool> m_pool;         // started by the first file on several threads
     std::vector<std::unique_ptr<Job>> m_spare;  // jobs written out, for reuse
     bool m_outputStarted = false;               // the first input decided delimiter and header
+    bool m_decimalComma = false;
     bool m_firstHasHeader = false;
     std::vector<std::string> m_firstNames;  // the first input's header
     char m_outDelimiter = ',';
@@ -131,10 +133,10 @@ std::unique_ptr<Job> BatchRun::NextJob(CsvReader& reader) {
     return job;
 }
 
-// The first input decides the output's delimiter, line end and byte-order
-// mark and writes the header line; later inputs are written the same way,
-// and only under the same header.
-bool BatchRun::StartOutput(FileContext& ctx, const CsvReader& reader) {
+// The first input decides the output's delimiter, line end, byte-order mark
+// and decimal mark and writes its preamble and the header line; later inputs
+// are written the same way, and only under the same header.
+bool BatchRun::StartOutput(FileContext& ctx, const CsvReader& reader, const std::string& preamble) {
     const bool first = !m_outputStarted;
     if (first) {
         m_outputStarted = true;
@@ -142,6 +144,9 @@ bool BatchRun::StartOutput(FileContext& ctx, const CsvReader& reader) {
         m_lineEnd = LineEndText(reader.FirstLineEnd());
         m_firstHasHeader = ctx.layout.hasHeader;
         m_firstNames = ctx.layout.names;
+        m_decimalComma = m_options.decimal == DecimalMark::Comma ||
+                         (m_options.decimal == DecimalMark::Auto && m_outDelimiter == ';' &&
+                          ctx.layout.decimalCommas);
     } else if (m_firstHasHeader && ctx.layout.hasHeader && ctx.layout.names != m_firstNames) {
         return Fail(ctx.name + ": its header (" + ShownNames(ctx.layout.names) +
                     ") differs from the first file's (" + ShownNames(m_firstNames) +
@@ -149,10 +154,12 @@ bool BatchRun::StartOutput(FileContext& ctx, const CsvReader& reader) {
     }
     ctx.outDelimiter = m_outDelimiter;
     ctx.lineEnd = m_lineEnd;
+    ctx.decimalComma = m_decimalComma;
     if (!first || m_options.format != BatchFormat::Csv) return true;
     // Spreadsheets take a file for UTF-8 only when it starts with the mark,
     // so a mark read is a mark written.
     if (reader.Bom() == ByteOrderMark::Utf8 && !Write("\xEF\xBB\xBF")) return false;
+    if (!preamble.empty() && !Write(preamble)) return false;
     return !ctx.layout.hasHeader || Write(HeaderLine(ctx));
 }
 
@@ -164,6 +171,9 @@ bool BatchRun::RunFile(const BatchInput& input) {
     auto ctx = std::make_shared<FileContext>();
     ctx->name = input.name;
     ctx->options = &m_options;
+    ChooseResults(*ctx);
+    std::string preamble;
+    if (m_options.skipLines > 0) reader.SkipLines(m_options.skipLines, preamble);
     ctx->inDelimiter =
         m_options.delimiter ? m_options.delimiter : DetectDelimiter(reader.PeekFirstLine());
     reader.SetDelimiter(ctx->inDelimiter);
@@ -179,7 +189,7 @@ bool BatchRun::RunFile(const BatchInput& input) {
     if (!prepared.error.empty()) return Fail(std::move(prepared.error), prepared.usageError);
     for (const std::string& warning : prepared.warnings) m_reporter.Message(warning);
     ctx->layout = std::move(prepared.layout);
-    if (!StartOutput(*ctx, reader)) return false;
+    if (!StartOutput(*ctx, reader, preamble)) return false;
     // The first record of a file is known before any worker starts, so
     // every worker sees the same first line end.
     ctx->firstLineEnd = reader.FirstLineEnd();
@@ -299,6 +309,10 @@ BatchSummary ProcessBatch(const std::vector<BatchInput>& inputs, const BatchOpti
     if (summary.badRows > 0) {
         diagnostics << "hygrovant-calc: " << summary.badRows << " of " << summary.rows
                     << " row(s) had fields that are not numbers or were malformed\n";
+    }
+    if (summary.missingRows > 0) {
+        diagnostics << "hygrovant-calc: " << summary.missingRows << " of " << summary.rows
+                    << " row(s) had a missing reading and were written without results\n";
     }
     if (summary.wideRows > 0) {
         diagnostics << "hygrovant-calc: " << summary.wideRows << " of " << summary.rows

@@ -30,6 +30,7 @@ struct BatchInput {
 struct BatchSummary {
     std::uint64_t rows = 0;         // data rows read and written
     std::uint64_t badRows = 0;      // rows written with empty results
+    std::uint64_t missingRows = 0;  // rows with a missing reading: empty results, no error
     std::uint64_t wideRows = 0;     // rows with fields beyond the header, written after the results
     std::uint64_t trimmedRows = 0;  // rows whose empty fields beyond the header were dropped
     bool failed = false;            // the run stopped: the output is incomplete

@@ -2,11 +2,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/csv_reader.h"
+#include "cli/text_util.h"
 #include "psychro/calculation_pass.h"
 #include "psychro/inverse_reading.h"
 #include "psychro/uncertainty.h"
@@ -15,6 +18,10 @@ namespace hygrovant::cli {
 
 enum class HeaderMode { Detect, Present, Absent };
 enum class BatchFormat { Csv, Json };
+// Decimal separator of the results in CSV. Auto: a comma exactly when the
+// output's delimiter is ';' and the input's numbers have decimal commas, as a
+// spreadsheet set to a decimal comma writes them.
+enum class DecimalMark { Auto, Point, Comma };
 
 struct BatchOptions {
     psychro::TemperatureUnit unit = psychro::TemperatureUnit::Celsius;
@@ -39,6 +46,17 @@ struct BatchOptions {
     BatchFormat format = BatchFormat::Csv;
     bool lenient = false;  // read bad fields as the window does
     bool flags = false;    // add the column of physically impossible air
+    // Physical lines before the header (a logger's preamble), copied to a
+    // CSV output unchanged, before its header.
+    std::uint64_t skipLines = 0;
+    // Field texts that mark a missing reading (compared without surrounding
+    // blanks); a row with one is written without results and not computed.
+    std::vector<std::string> missing;
+    DecimalMark decimal = DecimalMark::Auto;
+    // Names of the result columns written, in the order given; empty: all
+    // of them in their own order.
+    std::vector<std::string> resultColumns;
+    bool headerUnits = false;  // header names of the results carry their units
     unsigned threads = 1;
     std::size_t maxRecordBytes = std::size_t{1} << 20;
     std::size_t maxReports = 100;  // problem lines shown; all are counted
@@ -46,6 +64,17 @@ struct BatchOptions {
     std::size_t batchRecords = 16384;
     std::size_t readBlockBytes = CsvReader::kDefaultBlockBytes;
 };
+
+// The field holds one of the texts that mark a missing reading (blanks
+// around either do not count).
+inline bool IsMissingReading(const BatchOptions& o, std::string_view field) {
+    if (o.missing.empty()) return false;
+    const std::string_view text = TrimBlanks(field);
+    for (const std::string& m : o.missing) {
+        if (TrimBlanks(m) == text) return true;
+    }
+    return false;
+}
 
 // Threads of a batch run: each has one batch of records in flight (about
 // 3 MB with its output), so the count is capped to keep memory bounded.

@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "cli/result_columns.h"
+#include "cli/text_util.h"
 
 #include <algorithm>
 #include <array>
@@ -15,10 +16,6 @@ std::string Lower(std::string s) {
         return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     });
     return s;
-}
-
-bool AllDigits(const std::string& s) {
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // "-5", "-.5" and "-,5" are numbers, not options.
@@ -46,6 +43,38 @@ std::string SetColumn(std::string& column, std::string_view option, const std::s
         return "column numbers start at 1 (--" + std::string(option) + " " + value + ")";
     }
     column = value;
+    return {};
+}
+
+// The names of --columns; they are checked against the result columns the
+// other options give once all are read.
+std::string SetResultColumns(CliOptions& o, const std::string& list) {
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        std::string name = list.substr(start, comma - start);
+        start = comma + 1;
+        if (std::find(names.begin(), names.end(), name) != names.end()) {
+            return "--columns names " + name + " twice";
+        }
+        names.push_back(std::move(name));
+    }
+    o.batch.resultColumns = std::move(names);
+    return {};
+}
+
+// What is wrong with the names of --columns, empty when each names a result
+// column.
+std::string CheckResultColumns(const BatchOptions& o) {
+    const std::vector<ResultColumn> columns = ResultColumns(o);
+    for (const std::string& name : o.resultColumns) {
+        const bool known = std::any_of(columns.begin(), columns.end(),
+                                       [&](const ResultColumn& c) { return c.name == name; });
+        if (known) continue;
+        std::string error = "--columns: no result is named '" + name + "' (";
+        for (std::size_t i = 0; i < columns.size(); ++i) error += (i ? ", " : "") + columns[i].name;
+        return error + ")";
+    }
     return {};
 }
 
@@ -244,6 +273,54 @@ const std::array kOptions = {
                   "otherwise 0) instead of reporting them",
                   [](CliOptions& o, const std::string&) -> std::string {
                       o.batch.lenient = true;
+                      return {};
+                  }},
+    CliOptionSpec{"skip-lines", 0, "N", true,
+                  "skip N lines before the header (a logger's device name, serial number, "
+                  "units); they are copied to the output unchanged, before its header (csv)",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      const auto n = WholeNumber(v, 0, 999999999);
+                      if (!n) return "--skip-lines needs a number of lines, not '" + v + "'";
+                      o.batch.skipLines = *n;
+                      return {};
+                  }},
+    CliOptionSpec{"missing", 0, "TEXT", true,
+                  "a field holding TEXT (blanks around it aside), e.g. -999,9 or NA, is a "
+                  "missing reading: its row "
+                  "gets empty results and is counted, but is not an error; may be given more "
+                  "than once; --missing '' makes empty fields missing",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      o.batch.missing.push_back(v);
+                      return {};
+                  }},
+    CliOptionSpec{"decimal", 0, "MARK", true,
+                  "decimal separator of the results: point, comma or auto (default), which "
+                  "writes a comma when the delimiter is ';' and the input's numbers have "
+                  "decimal commas; with ',' as delimiter a result with a comma is quoted; json "
+                  "always has a point",
+                  [](CliOptions& o, const std::string& v) -> std::string {
+                      const std::string d = Lower(v);
+                      if (d == "point") {
+                          o.batch.decimal = DecimalMark::Point;
+                      } else if (d == "comma") {
+                          o.batch.decimal = DecimalMark::Comma;
+                      } else if (d == "auto") {
+                          o.batch.decimal = DecimalMark::Auto;
+                      } else {
+                          return "unknown decimal mark '" + v + "' (point, comma or auto)";
+                      }
+                      return {};
+                  }},
+    CliOptionSpec{"columns", 0, "LIST", true,
+                  "the results to write and their order, as names separated by commas, e.g. "
+                  "relativeHumidity,dewPoint, from the header's result names (default: all of "
+                  "them, in their order)",
+                  [](CliOptions& o, const std::string& v) { return SetResultColumns(o, v); }},
+    CliOptionSpec{"header-units", 0, "", true,
+                  "the header names of the results carry their units, as in "
+                  "'relativeHumidity [%]'; the dew point's follows --unit",
+                  [](CliOptions& o, const std::string&) -> std::string {
+                      o.batch.headerUnits = true;
                       return {};
                   }},
     CliOptionSpec{"threads", 'j', "N", true,
@@ -482,6 +559,7 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
     o.batch.format = o.format == OutputFormat::Json ? BatchFormat::Json : BatchFormat::Csv;
     o.batch.unit = o.unit;
     o.batch.flags = o.flags;
+    result.error = CheckResultColumns(o.batch);
     return result;
 }
 

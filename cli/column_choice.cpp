@@ -6,23 +6,13 @@
 #include <unordered_map>
 
 #include "cli/text_escape.h"
+#include "cli/text_util.h"
 
 namespace hygrovant::cli {
 
 namespace {
 
 constexpr const char* kOptionNames[3] = {"--dry", "--wet", "--pressure"};
-
-bool AllDigits(std::string_view s) {
-    return !s.empty() &&
-           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 // Whether the first record is a header. A header has no field that is a
 // number; a data row nearly always has one. Naming a column implies a header.
@@ -36,7 +26,7 @@ bool HasHeader(const BatchOptions& o, const CsvBatch& first, bool byName) {
         bool complete = false;
         psychro::ParseInputNumber(text, complete);
         anyNumber = anyNumber || complete;
-        anyText = anyText || !Trim(text).empty();
+        anyText = anyText || !TrimBlanks(text).empty();
     }
     return byName || (!anyNumber && anyText);
 }
@@ -71,13 +61,14 @@ int FindColumn(const std::string& wanted, const std::vector<std::string>& names,
     for (const bool trimmed : {false, true}) {
         std::vector<std::size_t> found;
         for (std::size_t f = 0; f < names.size(); ++f) {
-            if (trimmed ? Trim(names[f]) == Trim(wanted) : names[f] == wanted) found.push_back(f);
+            if (trimmed ? TrimBlanks(names[f]) == TrimBlanks(wanted) : names[f] == wanted)
+                found.push_back(f);
         }
         if (found.size() == 1) return static_cast<int>(found[0]);
         if (found.size() > 1) {
             error = std::string(fileName) + ": the header has " + std::to_string(found.size()) +
                     " columns named '" + ShownName(wanted) + "' (columns";
-            for (const std::size_t f : found) error += " " + std::to_string(f + 1);
+            for (const std::size_t f : found) error.append(" ").append(std::to_string(f + 1));
             error += "); choose one by number";
             return -1;
         }
@@ -111,6 +102,91 @@ void MakeJsonKeys(const BatchOptions& o, FileLayout& layout) {
         used.insert(candidate);
         layout.jsonKeys.push_back(JsonString(candidate));
     }
+}
+
+// Data rows looked at to judge a file's columns: enough to pass over a few
+// gaps, few enough to cost nothing.
+constexpr std::size_t kSampleRows = 10;
+
+// What the first data rows hold in one column.
+struct ColumnSample {
+    bool number = false;  // some row has a number there
+    bool text = false;    // some row has a text there that is neither a number nor missing
+    bool comma = false;   // some number there has a decimal comma
+};
+
+ColumnSample SampleColumn(const BatchOptions& o, const CsvBatch& first, std::size_t firstData,
+                          std::uint32_t column) {
+    ColumnSample sample;
+    const std::size_t end = std::min(first.Size(), firstData + kSampleRows);
+    for (std::size_t r = firstData; r < end; ++r) {
+        const CsvRecord& rec = first.records[r];
+        if (column >= rec.fieldCount) continue;
+        const std::string_view text = first.Field(rec.firstField + column);
+        if (TrimBlanks(text).empty() || IsMissingReading(o, text)) continue;
+        bool complete = false;
+        psychro::ParseInputNumber(text, complete);
+        sample.number = sample.number || complete;
+        sample.text = sample.text || !complete;
+        sample.comma = sample.comma || (complete && text.find(',') != std::string_view::npos);
+    }
+    return sample;
+}
+
+// "1 Zeitstempel, 2 T, 3 T', 4 p": the header's columns by number.
+std::string NumberedNames(const std::vector<std::string>& names) {
+    std::string list;
+    for (std::size_t f = 0; f < names.size(); ++f) {
+        if (f) list += ", ";
+        list += std::to_string(f + 1) + " " + ShownName(names[f]);
+    }
+    return list;
+}
+
+// Checks the chosen columns against the header and the first data rows: a
+// column beyond the header, or one whose rows hold text but no number (a
+// time stamp where a temperature was expected), would make every row bad,
+// so the run stops before it starts. Returns the usage error, empty if none.
+std::string CheckChosenColumns(const BatchOptions& o, std::string_view fileName,
+                               const FileLayout& layout, const CsvBatch& first) {
+    std::string header = "the header has " + NumberedNames(layout.names);
+    if (layout.names.size() == 1) {
+        header +=
+            " (lines before the header? see --skip-lines; another delimiter? see "
+            "--delimiter)";
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int column = layout.columns[k];
+        if (column >= 0 && static_cast<std::size_t>(column) >= layout.names.size()) {
+            return std::string(fileName) + ": column " + std::to_string(column + 1) + " for " +
+                   kOptionNames[k] + " is beyond the header's " +
+                   std::to_string(layout.names.size()) + " column(s); " + header;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int column = layout.columns[k];
+        if (column < 0) continue;
+        const ColumnSample sample = SampleColumn(o, first, 1, static_cast<std::uint32_t>(column));
+        // --lenient asks for the window's reading of any text.
+        if (o.lenient || sample.number || !sample.text) continue;
+        std::string error = std::string(fileName) + ": column " + std::to_string(column + 1) +
+                            " (" + ShownName(layout.names[static_cast<std::size_t>(column)]) +
+                            ") holds no numbers; " + header +
+                            "; choose the columns with --dry, --wet and --pressure";
+        // A suggestion from the columns that do hold numbers, in order.
+        const int wanted = layout.columns[2] < 0 ? 2 : 3;
+        std::vector<int> numeric;
+        for (std::uint32_t f = 0; f < layout.names.size() && numeric.size() < 3; ++f) {
+            if (SampleColumn(o, first, 1, f).number) numeric.push_back(static_cast<int>(f));
+        }
+        if (static_cast<int>(numeric.size()) >= wanted) {
+            error += ", e.g.";
+            for (int w = 0; w < wanted; ++w)
+                error += std::string(" ") + kOptionNames[w] + " " + std::to_string(numeric[w] + 1);
+        }
+        return error;
+    }
+    return {};
 }
 
 }  // namespace
@@ -162,6 +238,10 @@ PreparedFile PrepareFile(const BatchOptions& o, std::string_view fileName, const
             if (layout.columns[k] < 0) return prepared;
         }
     }
+    if (layout.hasHeader) {
+        prepared.error = CheckChosenColumns(o, fileName, layout, first);
+        if (!prepared.error.empty()) return prepared;
+    }
     prepared.usageError = false;
     for (int k = 0; k < 3; ++k) {
         for (int j = k + 1; j < 3; ++j) {
@@ -174,6 +254,12 @@ PreparedFile PrepareFile(const BatchOptions& o, std::string_view fileName, const
                                         ": warning: " + kOptionNames[k] + " and " +
                                         kOptionNames[j] + " both read " + label);
         }
+    }
+    const std::size_t firstData = layout.hasHeader ? 1 : 0;
+    for (int k = 0; k < 3; ++k) {
+        if (layout.columns[k] >= 0 &&
+            SampleColumn(o, first, firstData, static_cast<std::uint32_t>(layout.columns[k])).comma)
+            layout.decimalCommas = true;
     }
     if (o.format == BatchFormat::Json) MakeJsonKeys(o, layout);
     return prepared;

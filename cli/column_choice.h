@@ -23,6 +23,8 @@ struct FileLayout {
     // an object of this file has (unquoted), results included.
     std::vector<std::string> jsonKeys;
     std::unordered_set<std::string> usedKeys;
+    // The first data rows write their readings with a decimal comma.
+    bool decimalCommas = false;
 };
 
 struct PreparedFile {

@@ -1,6 +1,5 @@
 #include "cli/csv_reader.h"
 
-#include <string.h>  // memrchr
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -139,8 +138,10 @@ bool CsvReader::TakeRawBlock(RawBlock& block, std::size_t maxBytes, std::size_t 
             break;
         }
         const std::size_t window = std::min(available, maxBytes);
-        if (const void* lf = memrchr(begin, '\n', window)) {
-            size = static_cast<std::size_t>(static_cast<const char*>(lf) - begin) + 1;
+        // The last line end of the window (memrchr is GNU only).
+        const std::string_view text(begin, window);
+        if (const std::size_t lf = text.rfind('\n'); lf != std::string_view::npos) {
+            size = lf + 1;
             break;
         }
         // A line longer than a block or than the buffer is the serial
@@ -254,6 +255,38 @@ std::string_view CsvReader::PeekFirstLine() {
         }
         if (!readMore()) return {m_buffer.data() + m_pos, m_end - m_pos};
     }
+}
+
+std::uint64_t CsvReader::SkipLines(std::uint64_t count, std::string& skipped) {
+    if (!m_bomChecked) PeekFirstLine();
+    std::uint64_t done = 0;
+    bool afterCr = false;  // a CR ended the last line; an LF right after it belongs to it
+    while (done < count || afterCr) {
+        if (m_pos == m_end && !Fill()) break;
+        const char* p = m_buffer.data() + m_pos;
+        const char* const e = m_buffer.data() + m_end;
+        if (afterCr) {
+            afterCr = false;
+            if (*p == '\n') {
+                skipped += '\n';
+                ++m_pos;
+            }
+            continue;
+        }
+        const char* q = p;
+        while (q != e && *q != '\n' && *q != '\r') ++q;
+        if (q == e) {
+            skipped.append(p, e);
+            m_pos = m_end;
+            continue;
+        }
+        skipped.append(p, q + 1);
+        m_pos += static_cast<std::size_t>(q + 1 - p);
+        ++done;
+        ++m_line;
+        afterCr = *q == '\r';
+    }
+    return done;
 }
 
 void CsvReader::StartRecord(CsvBatch& batch) {

@@ -81,6 +81,13 @@ public:
     std::string_view PeekFirstLine();
     void SetDelimiter(char delimiter) { m_delimiter = delimiter; }
 
+    // Skips `count` physical lines after the byte-order mark, before any
+    // record is read: LF, CRLF or a lone CR ends each, whatever the quotes.
+    // Their bytes, line ends included, are appended to `skipped`; the line
+    // numbers of the records go on from there. Returns the lines skipped,
+    // fewer when the input ends first.
+    std::uint64_t SkipLines(std::uint64_t count, std::string& skipped);
+
     // Clears `batch` and fills it with up to maxRecords records, stopping
     // early once the field data exceeds maxBytes, or when a read returned
     // less than a block, the records read so far are complete and the

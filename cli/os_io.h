@@ -76,9 +76,15 @@ public:
     AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
     ~AtomicOutputFile();
 
+    // How a regular target's output is kept until Commit: in an unnamed
+    // file where the system has them, or in a named temporary file, the
+    // form used where it has none (chosen by tests to exercise that form).
+    enum class Temporary { UnnamedWherePossible, Named };
+
     // Prepares writing to `target`; false with `error` set when that is not
     // possible.
-    bool Open(const std::string& target, std::string& error);
+    bool Open(const std::string& target, std::string& error,
+              Temporary temporary = Temporary::UnnamedWherePossible);
     // Where the bytes go while the file is open.
     OutputSink& Sink();
     // Flushes to disk and gives the output the target's name. False with

@@ -3,6 +3,7 @@
 // output in one step.
 #include <fcntl.h>
 #include <io.h>
+#include <share.h>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -220,7 +221,7 @@ OutputSink& AtomicOutputFile::Sink() {
     return *m_state->sink;
 }
 
-bool AtomicOutputFile::Open(const std::string& target, std::string& error) {
+bool AtomicOutputFile::Open(const std::string& target, std::string& error, Temporary) {
     Discard();
     State& s = *m_state;
     s.target = target;
@@ -230,15 +231,26 @@ bool AtomicOutputFile::Open(const std::string& target, std::string& error) {
         error = "'" + target + "' names a folder, not a file";
         return false;
     }
+    std::error_code ignored;
+    if (std::filesystem::is_directory(targetPath, ignored)) {
+        error = "'" + target + "' is a folder, not a file";
+        return false;
+    }
     const std::filesystem::path folder = targetPath.parent_path();
     const std::wstring base = targetPath.filename().wstring();
     std::random_device seed;
     std::mt19937 random(seed());
     static constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+    // A name is at most 255 UTF-16 units: ".BASE.tmp-XXXXXX", or, where that
+    // would be too long, a name of the length of BASE itself.
+    constexpr std::size_t kNameMax = 255;
     int lastError = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring name = L"." + base + L".tmp-";
-        for (int i = 0; i < 6; ++i) name += kLetters[random() % 36];
+        std::wstring letters;
+        for (int i = 0; i < 6; ++i) letters += kLetters[random() % 36];
+        std::wstring name = L"." + base + L".tmp-" + letters;
+        if (name.size() > kNameMax)
+            name = L"." + letters + base.substr(std::min(base.size(), letters.size() + 1));
         const std::filesystem::path temp = folder / name;
         int fd = -1;
         lastError = ::_wsopen_s(&fd, temp.c_str(),

@@ -71,10 +71,11 @@ bool CheckStructure(const FileContext& ctx, const CsvRecord& rec, ChunkResult& r
 }
 
 // Reads the three readings of a record into `in`, reporting fields that are
-// missing or not numbers; returns whether the record is bad (`bad` on entry
-// tells whether it already was).
+// absent or not numbers; returns whether the record is bad (`bad` on entry
+// tells whether it already was). Sets `missing` when a field is marked as a
+// missing reading; such a field is not reported.
 bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec, bool bad,
-                  psychro::PsychroInputs& in, psychro::InputCompleteness& complete,
+                  psychro::PsychroInputs& in, psychro::InputCompleteness& complete, bool& missing,
                   ChunkResult& result) {
     const BatchOptions& o = *ctx.options;
     in.unit = o.unit;
@@ -95,6 +96,10 @@ bool ReadReadings(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
             continue;  // an absent field reads as an empty one: 0
         } else {
             text = batch.Field(rec.firstField + static_cast<std::uint32_t>(column));
+            if (IsMissingReading(o, text)) {
+                missing = true;
+                continue;
+            }
         }
         *values[k] = psychro::ParseInputNumber(text, complete[k]);
         if (!complete[k] && !o.lenient) {
@@ -123,18 +128,27 @@ struct Computed {
     ExtendedResult extended;
 };
 
-// Appends the result columns of a computed record (empty for a bad one).
-void AppendResults(const Computed& c, char delimiter, std::string& out) {
-    if (c.columns) {
-        for (std::size_t i = 0; i < c.columns->size(); ++i) {
-            out += delimiter;
-            if (!c.bad) psychro::AppendFixed(out, c.extended.values[i], (*c.columns)[i].decimals);
-        }
-        return;
-    }
-    for (int i = 0; i < psychro::kResultCount; ++i) {
+// Appends the chosen result columns of a computed record (empty for a bad
+// one), with the file's decimal mark.
+void AppendResults(const FileContext& ctx, const Computed& c, std::string& out) {
+    const char delimiter = ctx.outDelimiter;
+    for (const int i : ctx.results) {
         out += delimiter;
-        if (!c.bad) psychro::AppendFixed(out, c.values[i], psychro::kResultFields[i].decimals);
+        if (c.bad) continue;
+        const double v = c.columns ? c.extended.values[i] : c.values[i];
+        const int decimals = ctx.columns[static_cast<std::size_t>(i)].decimals;
+        if (!ctx.decimalComma) {
+            psychro::AppendFixed(out, v, decimals);
+            continue;
+        }
+        // A comma result is quoted where the comma is the delimiter.
+        const bool quote = delimiter == ',';
+        if (quote) out += '"';
+        const std::size_t start = out.size();
+        psychro::AppendFixed(out, v, decimals);
+        if (const std::size_t point = out.find('.', start); point != std::string::npos)
+            out[point] = ',';
+        if (quote) out += '"';
     }
 }
 
@@ -178,7 +192,7 @@ void WriteCsvRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord&
         field(f);
     }
     for (std::uint32_t f = c.fields; f < ctx.layout.width; ++f) out += ctx.outDelimiter;
-    AppendResults(c, ctx.outDelimiter, out);
+    AppendResults(ctx, c, out);
     if (ctx.options->flags) {
         out += ctx.outDelimiter;
         if (!c.bad) AppendAirFlags(out, c.in, c.results, c.complete);
@@ -202,9 +216,10 @@ void WriteCsvRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord&
 // form may be tried.
 constexpr std::size_t kFastRowBytes = 1024;
 // A result below 10^9 in magnitude has at most 16 digits at 7 decimals, so
-// with a sign and the point 18 bytes; "-inf" and "nan" are shorter.
+// with a sign, the point and the quotes around a decimal comma 20 bytes;
+// "-inf" and "nan" are shorter.
 constexpr double kFastResultLimit = 1e9;
-constexpr std::size_t kFastResultBytes = 18;
+constexpr std::size_t kFastResultBytes = 20;
 
 bool RowsCanBeFast(const FileContext& ctx) {
     const BatchOptions& o = *ctx.options;
@@ -228,8 +243,8 @@ bool WriteRowFast(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
     if (quoted & CsvBatch::kQuotedBit) return false;
     const std::size_t inputBytes = lastEnd - firstEnd;
     const std::size_t delimiters =
-        std::max(rec.fieldCount, ctx.layout.width) - 1 + psychro::kResultCount;
-    if (inputBytes + delimiters + psychro::kResultCount * kFastResultBytes + 2 > kFastRowBytes)
+        std::max(rec.fieldCount, ctx.layout.width) - 1 + ctx.results.size();
+    if (inputBytes + delimiters + ctx.results.size() * kFastResultBytes + 2 > kFastRowBytes)
         return false;
     for (const double v : c.values) {
         if (std::fabs(v) >= kFastResultLimit && std::isfinite(v)) return false;
@@ -250,8 +265,13 @@ bool WriteRowFast(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
     // The last field's delimiter stands for the first result's; short rows
     // are padded to the file's width.
     for (std::uint32_t f = rec.fieldCount; f < ctx.layout.width; ++f) *p++ = delimiter;
-    for (int i = 0; i < psychro::kResultCount; ++i) {
-        if (i > 0) *p++ = delimiter;
+    // A decimal comma is quoted where the comma is the delimiter.
+    const bool comma = ctx.decimalComma;
+    const bool quote = comma && delimiter == ',';
+    bool firstResult = true;
+    for (const int i : ctx.results) {
+        if (!firstResult) *p++ = delimiter;
+        firstResult = false;
         const double v = c.values[i];
         if (std::isnan(v)) {
             std::memcpy(p, "nan", 3);
@@ -260,8 +280,16 @@ bool WriteRowFast(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
             const std::size_t n = v < 0 ? 4 : 3;
             std::memcpy(p, v < 0 ? "-inf" : "inf", n);
             p += n;
-        } else {
+        } else if (!comma) {
             p += psychro::WriteFixed(p, v, psychro::kResultFields[i].decimals);
+        } else {
+            if (quote) *p++ = '"';
+            char* const start = p;
+            p += psychro::WriteFixed(p, v, psychro::kResultFields[i].decimals);
+            // Every result has decimals, so there is one point to replace.
+            if (char* const point = static_cast<char*>(std::memchr(start, '.', p - start)))
+                *point = ',';
+            if (quote) *p++ = '"';
         }
     }
     std::memcpy(p, ctx.lineEnd.data(), ctx.lineEnd.size());
@@ -270,20 +298,8 @@ bool WriteRowFast(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
     return true;
 }
 
-// The quoted JSON keys of the results, the same for every file.
-const std::string* ResultKeys() {
-    static const auto keys = [] {
-        std::array<std::string, psychro::kResultCount> k;
-        for (int i = 0; i < psychro::kResultCount; ++i)
-            k[i] = JsonString(psychro::kResultFields[i].name);
-        return k;
-    }();
-    return keys.data();
-}
-
 void WriteJsonRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord& rec,
                   const Computed& c, std::string& out) {
-    const std::string* resultKeys = ResultKeys();
     auto member = [&](std::uint32_t f) {
         if (f < ctx.layout.jsonKeys.size()) {
             out += ctx.layout.jsonKeys[f];
@@ -298,22 +314,17 @@ void WriteJsonRow(const FileContext& ctx, const CsvBatch& batch, const CsvRecord
         if (f) out += ',';
         member(f);
     }
-    const std::size_t count = c.columns ? c.columns->size() : psychro::kResultCount;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i || c.fields) out += ',';
-        if (c.columns) {
-            AppendJsonString(out, (*c.columns)[i].name);
-        } else {
-            out += resultKeys[i];
-        }
+    for (std::size_t k = 0; k < ctx.results.size(); ++k) {
+        if (k || c.fields) out += ',';
+        const int i = ctx.results[k];
+        out += ctx.resultKeys[k];
         out += ':';
         const double v = c.columns ? c.extended.values[i] : c.values[i];
         // JSON has no NaN or infinity; those and bad rows are null.
         if (c.bad || !std::isfinite(v)) {
             out += "null";
         } else {
-            psychro::AppendFixed(
-                out, v, c.columns ? (*c.columns)[i].decimals : psychro::kResultFields[i].decimals);
+            psychro::AppendFixed(out, v, ctx.columns[static_cast<std::size_t>(i)].decimals);
         }
     }
     if (ctx.options->flags) {
@@ -344,32 +355,32 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
     out.reserve(batch.data.size() * 2 + (batch.Size() - first) * 140);
     const bool fast = RowsCanBeFast(ctx);
     const bool extended = HasResultExtensions(o);
-    const std::vector<ResultColumn> columns =
-        extended ? ResultColumns(o) : std::vector<ResultColumn>{};
     for (std::size_t r = first; r < batch.Size(); ++r) {
         const CsvRecord& rec = batch.records[r];
         ++result.rows;
         Computed c;
         c.bad = CheckStructure(ctx, rec, result);
         CheckWidth(ctx, batch, rec, c, result);
-        c.bad = ReadReadings(ctx, batch, rec, c.bad, c.in, c.complete, result);
-        if (extended) {
-            c.columns = &columns;
-            if (!c.bad) {
-                c.extended = ComputeExtended(o, c.in);
-                if (c.extended.error != psychro::InverseError::None) {
-                    result.messages.push_back(
-                        Where(ctx, rec.line) + "no such reading: " +
-                        std::string(psychro::InverseErrorText(c.extended.error)));
-                    c.bad = true;
-                } else {
-                    c.in = c.extended.inputs;
-                    c.results = c.extended.results;
-                }
-            }
-            if (c.bad) ++result.bad;
-        } else if (c.bad) {
+        bool missing = false;
+        c.bad = ReadReadings(ctx, batch, rec, c.bad, c.in, c.complete, missing, result);
+        if (extended) c.columns = &ctx.columns;
+        if (c.bad) {
             ++result.bad;
+        } else if (missing) {
+            // Written like a bad row, without results, but not an error.
+            ++result.missing;
+            c.bad = true;
+        } else if (extended) {
+            c.extended = ComputeExtended(o, c.in);
+            if (c.extended.error != psychro::InverseError::None) {
+                result.messages.push_back(Where(ctx, rec.line) + "no such reading: " +
+                                          std::string(psychro::InverseErrorText(c.extended.error)));
+                c.bad = true;
+                ++result.bad;
+            } else {
+                c.in = c.extended.inputs;
+                c.results = c.extended.results;
+            }
         } else {
             c.results = psychro::ComputePsychroResults(c.in);
             c.values = psychro::ResultValuesInFieldOrder(c.results, o.unit);
@@ -384,6 +395,27 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
     }
 }
 
+void ChooseResults(FileContext& ctx) {
+    const BatchOptions& o = *ctx.options;
+    ctx.columns = ResultColumns(o);
+    ctx.results.clear();
+    if (o.resultColumns.empty()) {
+        for (std::size_t i = 0; i < ctx.columns.size(); ++i)
+            ctx.results.push_back(static_cast<int>(i));
+    } else {
+        // The names were checked against the same columns when the options
+        // were read; one that is not there is left out.
+        for (const std::string& name : o.resultColumns) {
+            for (std::size_t i = 0; i < ctx.columns.size(); ++i) {
+                if (ctx.columns[i].name == name) ctx.results.push_back(static_cast<int>(i));
+            }
+        }
+    }
+    ctx.resultKeys.clear();
+    for (const int i : ctx.results)
+        ctx.resultKeys.push_back(JsonString(ctx.columns[static_cast<std::size_t>(i)].name));
+}
+
 std::string HeaderLine(const FileContext& ctx) {
     std::string out;
     const std::vector<std::string>& names = ctx.layout.names;
@@ -391,17 +423,15 @@ std::string HeaderLine(const FileContext& ctx) {
         if (f) out += ctx.outDelimiter;
         AppendCsvField(out, names[f], ctx.outDelimiter);
     }
-    if (HasResultExtensions(*ctx.options)) {
-        bool first = true;
-        for (const ResultColumn& column : ResultColumns(*ctx.options)) {
-            if (!out.empty() || !first) out += ctx.outDelimiter;
+    bool first = names.empty();
+    for (const int i : ctx.results) {
+        if (!first) out += ctx.outDelimiter;
+        first = false;
+        const ResultColumn& column = ctx.columns[static_cast<std::size_t>(i)];
+        if (!ctx.options->headerUnits || column.unit.empty()) {
             out += column.name;
-            first = false;
-        }
-    } else {
-        for (int i = 0; i < psychro::kResultCount; ++i) {
-            if (!out.empty() || i > 0) out += ctx.outDelimiter;
-            out += psychro::kResultFields[i].name;
+        } else {
+            AppendCsvField(out, column.name + " [" + column.unit + "]", ctx.outDelimiter);
         }
     }
     if (ctx.options->flags) {

@@ -11,6 +11,7 @@
 #include "cli/batch_options.h"
 #include "cli/column_choice.h"
 #include "cli/csv_reader.h"
+#include "cli/result_columns.h"
 
 namespace hygrovant::cli {
 
@@ -23,7 +24,17 @@ struct FileContext {
     std::string lineEnd = "\n";
     LineEnd firstLineEnd = LineEnd::None;  // of the file, for the mixed line-end warning
     FileLayout layout;
+    // Every result column the options give, and the ones written (indexes
+    // into `columns`, in output order) with their quoted JSON keys.
+    std::vector<ResultColumn> columns;
+    std::vector<int> results;
+    std::vector<std::string> resultKeys;
+    bool decimalComma = false;  // results in CSV with a decimal comma
 };
+
+// Sets the result columns of `ctx` from its options: all of them, or those
+// named by --columns.
+void ChooseResults(FileContext& ctx);
 
 // The output of one batch and what it found.
 struct ChunkResult {
@@ -31,6 +42,7 @@ struct ChunkResult {
     std::vector<std::string> messages;
     std::uint64_t rows = 0;
     std::uint64_t bad = 0;
+    std::uint64_t missing = 0;  // rows with a missing reading, not computed
     std::uint64_t wide = 0;     // rows with non-empty fields beyond the header's
     std::uint64_t trimmed = 0;  // rows whose empty fields beyond the header's were dropped
 };
@@ -40,7 +52,8 @@ struct ChunkResult {
 void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t first,
                     ChunkResult& result);
 
-// The CSV header line: the input's header names, then the result names.
+// The CSV header line: the input's header names, then the result names
+// (with their units when the options ask for them).
 std::string HeaderLine(const FileContext& ctx);
 
 }  // namespace hygrovant::cli

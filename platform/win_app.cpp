@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "platform/gui_platform_probe.h"
 #include "platform/profile_format.h"
@@ -131,17 +132,58 @@ BOOL CWinApp::ProcessMessageFilter(int, platform::MSG*) {
 }
 
 namespace {
-// The store of the profile functions: the registry on Windows (with QSettings'
-// native format values are plain REG_SZ texts), elsewhere our settings file
-// that keeps every value's text exactly as written.
-QSettings::Format ProfileStoreFormat() {
+std::string g_profileRoot;
+
+// The store of the profile functions for `company`\`application`: the registry
+// on Windows (with QSettings' native format values are plain REG_SZ texts),
+// below HKEY_CURRENT_USER\Software or the key a test has put in its place;
+// elsewhere our settings file that keeps every value's text exactly as
+// written.
 #ifdef Q_OS_WIN
-    return QSettings::NativeFormat;
-#else
-    return ProfileFormat();
-#endif
+// The text of one value of the store, read without creating anything on the
+// way: QSettings would create the application's key merely to read it.
+// Nothing when the key or value is missing or the value is no REG_SZ text.
+std::optional<std::string> ReadProfileText(const std::string& company,
+                                           const std::string& application,
+                                           const std::string& section, const std::string& entry) {
+    const std::string prefix = "HKEY_CURRENT_USER\\";
+    std::string root = g_profileRoot.empty() ? prefix + "Software" : g_profileRoot;
+    if (root.rfind(prefix, 0) != 0) return std::nullopt;
+    root.erase(0, prefix.size());
+    const std::wstring key =
+        QString::fromStdString(root + "\\" + company + "\\" + application + "\\" + section)
+            .replace(QLatin1Char('/'), QLatin1Char('\\'))
+            .toStdWString();
+    const std::wstring name = QString::fromStdString(entry).toStdWString();
+    DWORD bytes = 0;
+    if (::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr,
+                       nullptr, &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+    bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr,
+                       text.data(), &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    text.resize(wcsnlen(text.c_str(), text.size()));
+    return QString::fromStdWString(text).toStdString();
 }
+
+std::unique_ptr<QSettings> OpenProfileStore(const std::string& company,
+                                            const std::string& application) {
+    const std::string root =
+        g_profileRoot.empty() ? std::string("HKEY_CURRENT_USER\\Software") : g_profileRoot;
+    auto settings = std::make_unique<QSettings>(
+        QString::fromStdString(root + "\\" + company + "\\" + application),
+        QSettings::NativeFormat);
+    settings->setFallbacksEnabled(false);
+    return settings;
+}
+#endif
 }  // namespace
+
+void SetProfileRootForTesting(const std::string& registryKey) {
+    g_profileRoot = registryKey;
+}
 
 void CWinApp::SetRegistryKey(const char* company) {
     m_registryKey = company ? company : "";
@@ -151,8 +193,8 @@ void CWinApp::LoadStdProfileSettings(unsigned) {}
 
 namespace {
 // A value's key as the settings file stores it: the parts of
-// "section/entry" without empty ones.
-QString ProfileKey(const char* section, const char* entry) {
+// "section/entry" without empty ones. (The registry is read by its own path.)
+[[maybe_unused]] QString ProfileKey(const char* section, const char* entry) {
     return (QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry))
         .split(QLatin1Char('/'), Qt::SkipEmptyParts)
         .join(QLatin1Char('/'));
@@ -164,13 +206,7 @@ std::string CWinApp::GetProfileString(const char* section, const char* entry,
     const std::string fallback = defaultText ? defaultText : "";
     if (m_registryKey.empty() || !section || !entry) return fallback;
 #ifdef Q_OS_WIN
-    QSettings settings(ProfileStoreFormat(), QSettings::UserScope,
-                       QString::fromStdString(m_registryKey), QString::fromStdString(m_appName));
-    settings.setFallbacksEnabled(false);
-    const QVariant value =
-        settings.value(QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry));
-    if (settings.status() != QSettings::NoError || !value.isValid()) return fallback;
-    return value.toString().toStdString();
+    return ReadProfileText(m_registryKey, m_appName, section, entry).value_or(fallback);
 #else
     // Read without QSettings, which would wait for ever on a named pipe.
     const QString path =
@@ -186,17 +222,17 @@ std::string CWinApp::GetProfileString(const char* section, const char* entry,
 BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
     if (m_registryKey.empty() || !section || !entry) return FALSE;
 #ifdef Q_OS_WIN
-    QSettings settings(ProfileStoreFormat(), QSettings::UserScope,
-                       QString::fromStdString(m_registryKey), QString::fromStdString(m_appName));
+    const std::unique_ptr<QSettings> store = OpenProfileStore(m_registryKey, m_appName);
+    QSettings& settings = *store;
 #else
     const QString path =
         ProfileFilePath(QString::fromStdString(m_registryKey), QString::fromStdString(m_appName));
     // Something at the path that is not a regular file is not ours to
     // replace (and QSettings would block reading a named pipe).
     if (path.isEmpty() || ProfileFileStateOf(path) == ProfileFileState::NotAFile) return FALSE;
-    QSettings settings(path, ProfileStoreFormat());
-#endif
+    QSettings settings(path, ProfileFormat());
     settings.setFallbacksEnabled(false);
+#endif
     settings.setAtomicSyncRequired(true);
     const QString key = QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry);
     if (value)

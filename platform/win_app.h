@@ -58,6 +58,13 @@ private:
     CWinApp* m_previous = nullptr;
 };
 
+// For tests on Windows: the registry key (as "HKEY_CURRENT_USER\\Software\\...")
+// that takes the place of HKEY_CURRENT_USER\Software as the root of every
+// application's company key, so that a test never touches the user's own
+// settings; empty restores the real root. Elsewhere the store is a file, which
+// QSettings::setPath redirects, and this root is not used.
+void SetProfileRootForTesting(const std::string& registryKey);
+
 // The application object constructed last and still alive.
 CWinApp* AfxGetApp();
 

@@ -22,17 +22,20 @@ build_packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   fonts-dejavu-core xdg-utils
 )
-# What the tests need in addition: GoogleTest and Google Benchmark, the German
-# locale, the desktop-file, metainfo and man-page checkers, the Debian package
-# tools, a Windows resource compiler for the Windows resources, and Node.js
-# for the comparison with psychrolib (docs/comparison.*).
+# What the tests need in addition: GoogleTest and Google Benchmark, clang for
+# the fuzz targets and clang-format for the format check, the German locale,
+# the desktop-file, metainfo and man-page checkers, the Debian package tools,
+# a Windows resource compiler for the Windows resources, and Node.js for the
+# comparison with psychrolib (docs/comparison.*), and LibreOffice Calc, which
+# opens the command line's output as a German spreadsheet does.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   locales xvfb xauth x11-utils
   desktop-file-utils appstream dpkg-dev file groff-base
   binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   nodejs
+  libreoffice-calc-nogui
 )
 # What cpack needs for the Debian package: dpkg-shlibdeps finds the library
 # dependencies, file tells it which files are programs.

@@ -3,8 +3,9 @@
 # start_xvfb LOGFILE [PREFIX...]: starts Xvfb and lets it choose a free display
 # number itself (-displayfd), so that a number taken by anybody, through a lock
 # file, a socket file or an abstract socket, is never tried. PREFIX is a command
-# that runs Xvfb and replaces itself with it (for example `chroot ROOT`), so
-# that the noted process id is that of the server. Waits up to ten seconds for
+# that runs Xvfb and either replaces itself with it (`chroot ROOT`) or takes it
+# down when it ends (`unshare --fork --kill-child ...`), so that ending the
+# noted process ends the server. Waits up to ten seconds for
 # the server to report its display. Sets `display` (the number, without the
 # colon) and `xvfb_pid`; returns 1 when the server did not come up, with
 # `xvfb_pid` still set when a process is left to end.
@@ -35,11 +36,23 @@ start_xvfb() {
   [ -n "$display" ]
 }
 
+# stop_started PID: ends a process this shell started, by its id: SIGTERM,
+# and SIGKILL when it is still there after two seconds (unshare --fork ignores
+# SIGTERM; killed, it hands its --kill-child signal to what it runs).
+stop_started() {
+  local pid="$1" _
+  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 20); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
 # stop_xvfb: ends the server start_xvfb started, by its process id.
 stop_xvfb() {
-  if [ -n "${xvfb_pid:-}" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  stop_started "${xvfb_pid:-}"
   xvfb_pid=""
 }

@@ -1,5 +1,7 @@
 #include "ui/browser_path.h"
 
+#include <QFileInfo>
+#include <QString>
 #include <QtGlobal>
 
 #include "platform/browser_registry.h"
@@ -27,8 +29,14 @@ std::string CutBrowserPath(const std::string& command) {
 void OpenWebAddress(const std::string& address) {
     Shell& shell = CurrentShell();
 #ifdef Q_OS_WIN
+    // The registered command's usual forms ("C:\...\browser.exe" -osint -url
+    // "%1", Wine's "...\winebrowser.exe" "%1") cut to a text that names no
+    // program: that goes to the URL opener at once, never to a start that
+    // would fail.
     const std::string browser = GetBrowserPath();
-    if (!browser.empty() && shell.StartProgram(browser, address)) return;
+    if (!browser.empty() && QFileInfo(QString::fromStdString(browser)).isFile() &&
+        shell.StartProgram(browser, address))
+        return;
 #else
     if (const auto launch = RegisteredBrowserLaunch(address)) {
         const std::vector<std::string> arguments(launch->begin() + 1, launch->end());

@@ -20,8 +20,9 @@ std::string CutBrowserPath(const std::string& command);
 
 // Opens `address` in the registered browser through the current shell: on
 // Windows the program GetBrowserPath cuts out of the registry command, with
-// the address as its parameter text; elsewhere the default handler's launch
-// by the Desktop Entry rules (RegisteredBrowserLaunch). When there is no such
-// browser, or it cannot be started, the address goes to the desktop's own URL
-// opener instead, so that a click is never lost.
+// the address as its parameter text, when that names an existing file;
+// elsewhere the default handler's launch by the Desktop Entry rules
+// (RegisteredBrowserLaunch). When there is no such browser, or it cannot be
+// started, the address goes to the desktop's own URL opener instead, so that a
+// click is never lost.
 void OpenWebAddress(const std::string& address);

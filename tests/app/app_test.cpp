@@ -2,9 +2,15 @@
 // through AfxWinMain, the order of the globals, and the accelerator filter.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "platform/win_types.h"
+// <tlhelp32.h> needs <windows.h> (from win_types.h) first.
+#include <tlhelp32.h>
+#else
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +20,11 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "app/main_app.h"
 #include "tests/common/run_process.h"
@@ -35,26 +45,118 @@ struct NoDisplayCase {
 
 class StartFailure : public ::testing::TestWithParam<NoDisplayCase> {};
 
+#ifdef _WIN32
+// A GUI program on Windows reports a failed start in a message box. While it
+// lives, this presses OK on every message box titled "Hygrovant" of a process
+// this one started, and keeps the texts they showed, so that the start-failure
+// runs need nobody to click (and never touch a box of a run next to them).
+class MessageBoxPresser {
+public:
+    MessageBoxPresser() : m_thread([this] { Run(); }) {}
+    ~MessageBoxPresser() {
+        m_stop = true;
+        m_thread.join();
+    }
+    MessageBoxPresser(const MessageBoxPresser&) = delete;
+    MessageBoxPresser& operator=(const MessageBoxPresser&) = delete;
+
+    std::vector<std::string> Texts() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_texts;
+    }
+
+private:
+    static bool IsOurChild(DWORD process) {
+        const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) return false;
+        PROCESSENTRY32W entry{};
+        entry.dwSize = sizeof entry;
+        bool ours = false;
+        for (BOOL more = ::Process32FirstW(snapshot, &entry); more;
+             more = ::Process32NextW(snapshot, &entry)) {
+            if (entry.th32ProcessID == process) {
+                ours = entry.th32ParentProcessID == ::GetCurrentProcessId();
+                break;
+            }
+        }
+        ::CloseHandle(snapshot);
+        return ours;
+    }
+    static BOOL CALLBACK OnWindow(HWND window, LPARAM self) {
+        auto* presser = reinterpret_cast<MessageBoxPresser*>(self);
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(window, &process);
+        wchar_t className[64] = {};
+        wchar_t title[64] = {};
+        ::GetClassNameW(window, className, 64);
+        ::GetWindowTextW(window, title, 64);
+        if (process == ::GetCurrentProcessId() || std::wstring(className) != L"#32770" ||
+            std::wstring(title) != L"Hygrovant" || !::IsWindowVisible(window) ||
+            !IsOurChild(process))
+            return TRUE;
+        wchar_t text[512] = {};
+        // 0xFFFF is the id of a message box's text.
+        ::GetDlgItemTextW(window, 0xFFFF, text, 512);
+        {
+            const std::lock_guard<std::mutex> lock(presser->m_mutex);
+            presser->m_texts.push_back(QString::fromWCharArray(text).toStdString());
+        }
+        ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+        return TRUE;
+    }
+    void Run() {
+        while (!m_stop) {
+            ::EnumWindows(OnWindow, reinterpret_cast<LPARAM>(this));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<std::string> m_texts;
+    std::thread m_thread;
+};
+#endif
+
 TEST_P(StartFailure, ReportsOnStandardErrorTouchesNoSettingsAndExitsNonZero) {
     QTemporaryDir config;
     std::map<std::string, std::string> env = GetParam().env;
     env["XDG_CONFIG_HOME"] = config.path().toStdString();
     env["HOME"] = config.path().toStdString();
     // An unset variable is modelled as empty, which the program treats alike.
+#ifdef _WIN32
+    MessageBoxPresser presser;
+#endif
     const testsupport::ProcessResult result = testsupport::RunProcess(HYGROVANT_PATH, {}, {}, env);
+#ifdef _WIN32
+    // One box, the program's own, with its one message; never Qt's.
+    EXPECT_EQ(presser.Texts(), std::vector<std::string>{"Ole Initialization failed"});
+#endif
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(result.exitCode, -1) << "the program must end by itself, not by a signal";
     EXPECT_NE(result.err.find("Ole Initialization failed: "), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(GetParam().reasonPart), std::string::npos) << result.err;
+#ifndef _WIN32
     EXPECT_NE(result.err.find("\nThe window needs a graphical desktop: start it from a desktop "
                               "session, or without a screen (for tests) under xvfb-run.\n"),
               std::string::npos)
         << result.err;
+#endif
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(QDir(config.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
         << "no settings are read or written";
 }
 
+#ifdef _WIN32
+// The desktop is always there on Windows; what can fail is the platform
+// plugin, a missing one or one of another system.
+INSTANTIATE_TEST_SUITE_P(
+    Environments, StartFailure,
+    ::testing::Values(
+        NoDisplayCase{"XcbPlugin", {{"QT_QPA_PLATFORM", "xcb"}}, "not installed"},
+        NoDisplayCase{"MissingPlugin", {{"QT_QPA_PLATFORM", "nosuchplatform"}}, "not installed"}),
+    [](const ::testing::TestParamInfo<NoDisplayCase>& row) { return std::string(row.param.name); });
+#else
 INSTANTIATE_TEST_SUITE_P(
     Environments, StartFailure,
     ::testing::Values(
@@ -64,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         NoDisplayCase{"DeadXServer", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":94"}}, ":94"},
         NoDisplayCase{"MissingPlugin", {{"QT_QPA_PLATFORM", "nosuchplatform"}}, "not installed"}),
     [](const ::testing::TestParamInfo<NoDisplayCase>& row) { return std::string(row.param.name); });
+
+#endif
 
 // --- The command line ----------------------------------------------------------
 
@@ -102,19 +206,26 @@ TEST_P(CommandLine, AnswersHelpAndVersionWithoutAWindowAndIgnoresTheRest) {
     EXPECT_TRUE(QDir(config.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLine,
-    ::testing::Values(
-        ArgumentCase{"Help", {"--help"}, 0, "Usage: hygrovant [--help | --version]\n", ""},
-        ArgumentCase{"ShortHelp", {"-h"}, 0, "Usage: hygrovant", ""},
-        ArgumentCase{"Version", {"--version"}, 0, "hygrovant " HYGROVANT_VERSION "\n", ""},
-        ArgumentCase{"ShortVersion", {"-V"}, 0, "hygrovant " HYGROVANT_VERSION "\n", ""},
-        ArgumentCase{"HelpAfterAnIgnoredArgument", {"--geometry", "--help"}, 0, "Usage: ", ""},
-        ArgumentCase{
-            "UnknownOptionIsIgnored", {"--frobnicate"}, 1, "", "Ole Initialization failed: "},
-        ArgumentCase{"FileNameIsIgnored", {"readings.csv"}, 1, "", "Ole Initialization failed: "}),
-    [](const ::testing::TestParamInfo<ArgumentCase>& row) { return std::string(row.param.name); });
+const ArgumentCase kArgumentCases[] = {
+    {"Help", {"--help"}, 0, "Usage: hygrovant [--help | --version]\n", ""},
+    {"ShortHelp", {"-h"}, 0, "Usage: hygrovant", ""},
+    {"Version", {"--version"}, 0, "hygrovant " HYGROVANT_VERSION "\n", ""},
+    {"ShortVersion", {"-V"}, 0, "hygrovant " HYGROVANT_VERSION "\n", ""},
+    {"HelpAfterAnIgnoredArgument", {"--geometry", "--help"}, 0, "Usage: ", ""},
+#ifndef _WIN32
+    // Without a display the ignored arguments end in the start-up failure; on
+    // Windows, where the desktop is always there, they would open the window.
+    {"UnknownOptionIsIgnored", {"--frobnicate"}, 1, "", "Ole Initialization failed: "},
+    {"FileNameIsIgnored", {"readings.csv"}, 1, "", "Ole Initialization failed: "},
+#endif
+};
 
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::ValuesIn(kArgumentCases),
+                         [](const ::testing::TestParamInfo<ArgumentCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+#ifndef _WIN32
 // A local display whose socket exists but where no server answers passes the
 // first check; the failure comes while the platform starts and must still be
 // reported, not end in an abort.
@@ -145,6 +256,8 @@ TEST(StartFailureLate, AStaleServerSocketIsReportedWithoutAnAbort) {
     EXPECT_NE(result.err.find("under xvfb-run.\n"), std::string::npos) << result.err;
     EXPECT_TRUE(QDir(config.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
+
+#endif
 
 // --- In-process runs -------------------------------------------------------------
 

@@ -59,6 +59,25 @@ TEST(ChartProgram, BadRowsAreReportedAndLeftOut) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(out)));
 }
 
+TEST(ChartProgram, TakesHumidityOrDewPointColumnsAndAnAltitude) {
+    QTemporaryDir dir;
+    const std::string log = WriteFile(dir, "rh.csv", "T,RH,Td\n20,50,9\n22,45,9.5\n24,120,9\n");
+    const std::string out = dir.filePath("c.svg").toStdString();
+    const auto rh = testsupport::RunProcess(
+        HYGROVANT_CHART_PATH, {"--dry", "T", "--rh", "RH", "--altitude", "300", "-o", out, log});
+    EXPECT_EQ(rh.exitCode, 1) << rh.err;
+    EXPECT_NE(rh.err.find("rh.csv:4: no such reading: the relative humidity is above 100 %"),
+              std::string::npos)
+        << rh.err;
+    EXPECT_NE(rh.err.find("2 of 3 row(s) drawn"), std::string::npos) << rh.err;
+    const auto dew = testsupport::RunProcess(
+        HYGROVANT_CHART_PATH,
+        {"--dry", "T", "--dewpoint", "Td", "--pressure-value", "1000", "-o", out, log});
+    EXPECT_EQ(dew.exitCode, 0) << dew.err;
+    const auto extra = testsupport::RunProcess(HYGROVANT_CHART_PATH, {"--extra", "-o", out, log});
+    EXPECT_EQ(extra.exitCode, 2);
+}
+
 TEST(ChartProgram, UsageErrorsWriteNothing) {
     QTemporaryDir dir;
     const std::string log = WriteFile(dir, "log.csv", kLog);

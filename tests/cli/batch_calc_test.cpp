@@ -3,6 +3,7 @@
 // change rows, and independence from the number of threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -27,6 +28,7 @@ struct ReadingCase {
     TemperatureUnit unit;
     char delimiter;
     std::vector<std::vector<std::string>> rows;  // dry, wet, pressure texts as written
+    bool commaResults = false;                   // results are written with decimal commas
 };
 
 void PrintTo(const ReadingCase& c, std::ostream* os) {
@@ -49,8 +51,9 @@ TEST_P(SingleFormAgreement, EveryRowHasTheSingleFormTexts) {
     ASSERT_EQ(lines.size(), c.rows.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& row = c.rows[i];
-        EXPECT_EQ(lines[i], row[0] + c.delimiter + row[1] + c.delimiter + row[2] +
-                                SingleForm(row[0], row[1], row[2], c.unit, c.delimiter));
+        EXPECT_EQ(lines[i],
+                  row[0] + c.delimiter + row[1] + c.delimiter + row[2] +
+                      SingleForm(row[0], row[1], row[2], c.unit, c.delimiter, c.commaResults));
     }
 }
 
@@ -67,7 +70,8 @@ const ReadingCase kReadingCases[] = {
     {"DecimalCommasWithSemicolon",
      TemperatureUnit::Celsius,
      ';',
-     {{"22,5", "18,25", "1013,25"}, {"-3,5", "-4,0", "1000"}, {"100,0", "60,0", "1013,246"}}},
+     {{"22,5", "18,25", "1013,25"}, {"-3,5", "-4,0", "1000"}, {"100,0", "60,0", "1013,246"}},
+     true},
     {"Fahrenheit",
      TemperatureUnit::Fahrenheit,
      ',',
@@ -94,6 +98,7 @@ struct ColumnCase {
     std::function<void(BatchOptions&)> set;
     bool headerOut;                                  // the output starts with a header line
     std::vector<std::vector<std::string>> readings;  // dry, wet, pressure per data row
+    bool commaResults = false;                       // results are written with decimal commas
 };
 
 void PrintTo(const ColumnCase& c, std::ostream* os) {
@@ -120,7 +125,8 @@ TEST_P(ColumnChoice, ReadsTheChosenColumns) {
     ASSERT_EQ(out.size() - first, c.readings.size());
     for (std::size_t i = 0; i < c.readings.size(); ++i) {
         const auto& t = c.readings[i];
-        EXPECT_EQ(out[first + i], in[first + i] + SingleForm(t[0], t[1], t[2], o.unit, d));
+        EXPECT_EQ(out[first + i],
+                  in[first + i] + SingleForm(t[0], t[1], t[2], o.unit, d, c.commaResults));
     }
 }
 
@@ -143,7 +149,8 @@ const ColumnCase kColumnCases[] = {
          o.pressureColumn = "p";
      },
      true,
-     {{"30", "20", "1013,25"}}},
+     {{"30", "20", "1013,25"}},
+     true},
     {"ByNameIgnoringSurroundingBlanks",
      "time, T , Tw , p\n1,30,20,1013\n",
      [](BatchOptions& o) {
@@ -179,7 +186,8 @@ const ColumnCase kColumnCases[] = {
      "T;Tw\n22,5;18\n30;20\n",
      [](BatchOptions& o) { o.pressureValue = "1013,25"; },
      true,
-     {{"22,5", "18", "1013,25"}, {"30", "20", "1013,25"}}},
+     {{"22,5", "18", "1013,25"}, {"30", "20", "1013,25"}},
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Columns, ColumnChoice, ::testing::ValuesIn(kColumnCases),

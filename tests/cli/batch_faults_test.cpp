@@ -228,7 +228,9 @@ TEST(ColumnNames, TwoReadingsFromOneColumnAreAWarning) {
 }
 
 TEST(ColumnNames, ControlCharactersOfAHeaderNameAreEscapedInRowMessages) {
-    const BatchRun r = RunBatchText("\x1b[31mT,Tw,p\nx,20,1013\n");
+    // A second row with a number, so that the column is not taken for one
+    // that holds no numbers at all.
+    const BatchRun r = RunBatchText("\x1b[31mT,Tw,p\nx,20,1013\n30,20,1013\n");
     EXPECT_NE(r.err.find("log.csv:2: column 1 (\\u001b[31mT): \"x\" is not a number"),
               std::string::npos)
         << r.err;

@@ -3,7 +3,7 @@
 // file that is replaced only by a complete run.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -11,10 +11,14 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,12 +34,14 @@ using testsupport::RunProcess;
 
 const std::string kCalc = HYGROVANT_CALC_PATH;
 
+#ifndef _WIN32
 // A calculator that stops at a usage error does not read its input; writing
 // the rest of it must then fail with EPIPE instead of killing the test.
 const bool kSigpipeIgnored = [] {
     std::signal(SIGPIPE, SIG_IGN);
     return true;
 }();
+#endif
 
 // ---------------------------------------------------------------------------
 // The rule that tells the two forms apart.
@@ -140,13 +146,15 @@ INSTANTIATE_TEST_SUITE_P(Options, BatchUsageErrors, ::testing::ValuesIn(kUsageCa
 class BatchFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/hygrovant-batch-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() /
+            ("hygrovant-batch-" + std::to_string(std::random_device()()));
+        ASSERT_TRUE(std::filesystem::create_directory(dir));
+        m_dir = dir.generic_string();
     }
     void TearDown() override {
-        for (const std::string& name : Entries()) ::unlink((m_dir + "/" + name).c_str());
-        ::rmdir(m_dir.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
     }
     std::string Path(const std::string& name) const { return m_dir + "/" + name; }
     void Write(const std::string& name, const std::string& text) const {
@@ -160,13 +168,8 @@ protected:
     }
     std::set<std::string> Entries() const {
         std::set<std::string> names;
-        if (DIR* d = ::opendir(m_dir.c_str())) {
-            while (const dirent* e = ::readdir(d)) {
-                const std::string n = e->d_name;
-                if (n != "." && n != "..") names.insert(n);
-            }
-            ::closedir(d);
-        }
+        for (const auto& e : std::filesystem::directory_iterator(m_dir))
+            names.insert(e.path().filename().string());
         return names;
     }
 
@@ -181,11 +184,15 @@ const std::string kLoggerFile =
     "2024-03-01 08:10:00;21,6;16,0;1008,6\r\n"
     "2024-03-01 08:20:00;;16,1;1008,6\r\n";
 
+// A row of kLoggerFile with its results, which have decimal commas as its
+// numbers do.
 std::string LoggerRow(const std::string& stamp, const std::string& t, const std::string& tw,
                       const std::string& p) {
     std::string row = stamp + ";" + t + ";" + tw + ";" + p;
-    for (const auto& r : psychro::RunCalculationPass(t, tw, p, psychro::TemperatureUnit::Celsius))
+    for (auto r : psychro::RunCalculationPass(t, tw, p, psychro::TemperatureUnit::Celsius)) {
+        std::replace(r.text.begin(), r.text.end(), '.', ',');
         row += ";" + r.text;
+    }
     return row + "\r\n";
 }
 
@@ -208,6 +215,8 @@ TEST_F(BatchFiles, LoggerFileGoesThroughUnprepared) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"log.csv", "out.csv"}));  // no temporary file left
 }
 
+#ifndef _WIN32
+// File modes, /proc, signals and resource limits: POSIX only.
 TEST_F(BatchFiles, OutputReplacesTheOldFileAndKeepsItsMode) {
     Write("log.csv", "30,20,1013\n");
     Write("out.csv", "old contents\n");
@@ -349,6 +358,8 @@ TEST_F(BatchFiles, FileSizeLimitLeavesNoFile) {
     EXPECT_EQ(Entries(), std::set<std::string>{"log.csv"});
 }
 
+#endif  // _WIN32
+
 TEST_F(BatchFiles, MegabyteLineAndStdinDash) {
     std::string input = "1,2,3," + std::string(1000000, 'x') + "\n30,20,1013\n";
     const auto r = RunProcess(kCalc, {"-"}, input);
@@ -403,14 +414,46 @@ std::string OneRow() {
     return row + "\n";
 }
 
-TEST_F(BatchFiles, DashAsOutputIsStandardOutput) {
+TEST_F(BatchFiles, DashAndDevStdoutAsOutputAreStandardOutput) {
     Write("log.csv", "30,20,1013\n");
-    const auto r = RunProcess(kCalc, {"-o", "-", Path("log.csv")});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, OneRow());
+    for (const char* target : {"-", "/dev/stdout", "/dev/fd/1"}) {
+        const auto r = RunProcess(kCalc, {"-o", target, Path("log.csv")});
+        EXPECT_EQ(r.exitCode, 0) << target << ": " << r.err;
+        EXPECT_EQ(r.out, OneRow()) << target;
+    }
     EXPECT_EQ(Entries(), std::set<std::string>{"log.csv"});
 }
 
+TEST_F(BatchFiles, DevStdoutOnAFileWritesThatFile) {
+    // As "hygrovant-calc -o /dev/stdout log.csv > out.csv": the shell's file
+    // gets the rows and stays the same file.
+    Write("log.csv", "30,20,1013\n");
+    Write("out.csv", "");
+    struct stat before {};
+    ASSERT_EQ(::stat(Path("out.csv").c_str(), &before), 0);
+    const std::string out = Path("out.csv");
+    const std::string log = Path("log.csv");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int fd = ::open(out.c_str(), O_WRONLY | O_TRUNC);
+        ::dup2(fd, 1);
+        ::execl(kCalc.c_str(), kCalc.c_str(), "-o", "/dev/stdout", log.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Read("out.csv"), OneRow());
+    struct stat after {};
+    ASSERT_EQ(::stat(Path("out.csv").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Entries(), (std::set<std::string>{"log.csv", "out.csv"}));
+}
+
+#ifndef _WIN32
+// Symbolic links, named pipes and devices: POSIX only.
 TEST_F(BatchFiles, SymlinkTargetIsReplacedAndTheLinkKept) {
     Write("log.csv", "30,20,1013\n");
     // A link to an existing file, and one to a file that does not exist yet.
@@ -459,9 +502,11 @@ TEST_F(BatchFiles, DeviceIsWrittenNotReplaced) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"log.csv", "mynull"}));
 }
 
+#endif  // _WIN32
+
 TEST_F(BatchFiles, FolderAsOutputIsRefusedBeforeReading) {
     Write("log.csv", "x,20,1013\n");  // a bad row would be reported if it were read
-    ASSERT_EQ(::mkdir(Path("dir").c_str(), 0700), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(Path("dir")));
     const auto r = RunProcess(kCalc, {"-o", Path("dir"), Path("log.csv")});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("'" + Path("dir") + "' is a folder, not a file"), std::string::npos)
@@ -479,6 +524,9 @@ TEST_F(BatchFiles, LongestValidNameIsWritten) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"log.csv", name}));
 }
 
+#ifndef _WIN32
+// Closed and full streams and live pipes, set up with fork and dup2: POSIX
+// only.
 // ---------------------------------------------------------------------------
 // Closed or full standard streams.
 
@@ -625,5 +673,7 @@ TEST_P(LiveRun, EachRowIsWrittenBeforeTheNextArrives) {
 
 INSTANTIATE_TEST_SUITE_P(Threads, LiveRun, ::testing::Values(1, 4),
                          [](const auto& row) { return std::to_string(row.param) + "Threads"; });
+
+#endif  // _WIN32
 
 }  // namespace

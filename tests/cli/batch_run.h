@@ -2,6 +2,7 @@
 // single form prints for one reading.
 #pragma once
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,14 +63,17 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// What the single form prints for one reading, joined by `delimiter`.
+// What the single form prints for one reading, joined by `delimiter`; with
+// `comma`, as a spreadsheet with decimal commas writes it.
 inline std::string SingleForm(const std::string& dry, const std::string& wet,
                               const std::string& pressure, psychro::TemperatureUnit unit,
-                              char delimiter) {
+                              char delimiter, bool comma = false) {
     std::string row;
     for (const auto& t : psychro::RunCalculationPass(dry, wet, pressure, unit)) {
         row += delimiter;
-        row += t.text;
+        std::string text = t.text;
+        if (comma) std::replace(text.begin(), text.end(), '.', ',');
+        row += text;
     }
     return row;
 }

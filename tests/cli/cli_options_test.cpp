@@ -2,6 +2,7 @@
 // one-line errors it gives and the --help text it makes from the table.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -52,6 +53,18 @@ std::string Describe(const CliOptions& o) {
     if (!o.batch.pressureColumn.empty()) s << "pressure=" << o.batch.pressureColumn << ' ';
     if (o.batch.pressureValue) s << "pressure-value=" << *o.batch.pressureValue << ' ';
     if (o.batch.lenient) s << "lenient ";
+    if (o.batch.skipLines) s << "skip-lines=" << o.batch.skipLines << ' ';
+    for (const std::string& m : o.batch.missing) s << "missing='" << m << "' ";
+    const char* const marks[] = {"auto", "point", "comma"};
+    if (o.batch.decimal != DecimalMark::Auto)
+        s << "decimal=" << marks[static_cast<int>(o.batch.decimal)] << ' ';
+    if (!o.batch.resultColumns.empty()) {
+        s << "columns=";
+        for (std::size_t i = 0; i < o.batch.resultColumns.size(); ++i)
+            s << (i ? "," : "") << o.batch.resultColumns[i];
+        s << ' ';
+    }
+    if (o.batch.headerUnits) s << "header-units ";
     if (o.threads) s << "threads=" << *o.threads << ' ';
     if (!o.batchOption.empty()) s << "(batch by " << o.batchOption << ") ";
     s << '[';
@@ -120,6 +133,17 @@ const ParseCase kParseCases[] = {
      "dry=Trocken wet=Feucht pressure=Druck (batch by --dry) []"},
     {"ThreadsAtTheLimit", {"--threads", "64", "x"}, "threads=64 (batch by --threads) [x]"},
     {"ThreadsWithLeadingZeros", {"-j", "0008", "x"}, "threads=8 (batch by -j) [x]"},
+    {"LoggerOptions",
+     {"--skip-lines", "3", "--missing=-999,9", "--missing", "", "--missing", "NA", "--dry", "2"},
+     "dry=2 skip-lines=3 missing='-999,9' missing='' missing='NA' (batch by --skip-lines) []"},
+    {"SpreadsheetOptions",
+     {"--decimal=COMMA", "--columns", "dewPoint,relativeHumidity,dryResistance", "--header-u", "x"},
+     "decimal=comma columns=dewPoint,relativeHumidity,dryResistance header-units (batch by "
+     "--decimal) [x]"},
+    {"DecimalBackToAuto",
+     {"--decimal", "point", "--decimal=auto", "x"},
+     "(batch by --decimal) [x]"},
+    {"SkipNoLines", {"--skip-lines=0", "x"}, "(batch by --skip-lines) [x]"},
     {"SemicolonDelimiterByName",
      {"--delimiter=semicolon", "x"},
      "delimiter=; (batch by --delimiter) [x]"},
@@ -176,6 +200,25 @@ const ErrorCase kErrorCases[] = {
     {"ThreadsNotANumber",
      {"--threads", "many"},
      "--threads needs a number from 1 to 64, not 'many'"},
+    {"SkipLinesNotANumber",
+     {"--skip-lines", "-1"},
+     "--skip-lines needs a number of lines, not '-1'"},
+    {"UnknownDecimalMark",
+     {"--decimal", "dot"},
+     "unknown decimal mark 'dot' (point, comma or auto)"},
+    {"UnknownResult",
+     {"--columns", "dewPoint,humidity"},
+     "--columns: no result is named 'humidity' (dryResistance, wetResistance, vapourPressure, "
+     "drySaturationPressure, wetSaturationPressure, dryAirDensity, relativeHumidity, "
+     "saturationHumidity, absoluteHumidity, waterContent, dewPoint)"},
+    {"EmptyResultName",
+     {"--columns=dewPoint,"},
+     "--columns: no result is named '' (dryResistance, wetResistance, vapourPressure, "
+     "drySaturationPressure, wetSaturationPressure, dryAirDensity, relativeHumidity, "
+     "saturationHumidity, absoluteHumidity, waterContent, dewPoint)"},
+    {"ResultTwice",
+     {"--columns", "dewPoint,relativeHumidity,dewPoint"},
+     "--columns names dewPoint twice"},
     {"ThreadsHuge",
      {"-j", "99999999999"},
      "--threads needs a number from 1 to 64, not '99999999999'"},
@@ -201,17 +244,29 @@ TEST(OptionTable, NamesAreUniqueAndTaggedByKind) {
 }
 
 TEST(OptionTable, EveryBatchOnlyRowChoosesTheBatchForm) {
+    // Values the options with a value take; "1" for the rest. A row whose
+    // value is refused here is passed over: only the choice of form is
+    // checked.
+    const std::map<std::string_view, std::string> values = {
+        {"unit", "k"},      {"format", "csv"},    {"output", "out.csv"},
+        {"delimiter", ";"}, {"dry", "T"},         {"wet", "Tw"},
+        {"pressure", "p"},  {"decimal", "comma"}, {"columns", "dewPoint"},
+        {"missing", "NA"},  {"threads", "2"},
+    };
+    std::size_t checked = 0;
     for (const CliOptionSpec& spec : CliOptionTable()) {
         if (spec.longName == "help" || spec.longName == "version") continue;
-        // A value every option accepts is hard to find in general; the
-        // command line is built from the row and errors are allowed, only
-        // the choice of form is checked.
         std::vector<std::string> args{"--" + std::string(spec.longName)};
-        if (!spec.valueName.empty()) args.push_back(spec.longName == "threads" ? "2" : "1");
+        if (!spec.valueName.empty()) {
+            const auto it = values.find(spec.longName);
+            args.push_back(it == values.end() ? "1" : it->second);
+        }
         const auto r = ParseCommandLine(args);
         if (!r.error.empty()) continue;
+        ++checked;
         EXPECT_EQ(r.options.batchOption.empty(), !spec.batchOnly) << spec.longName;
     }
+    EXPECT_GT(checked, 0u);
 }
 
 TEST(UsageText, ListsEveryOptionInItsSection) {

@@ -1,8 +1,9 @@
 // hygrovant-calc run as a process, as users and scripts run it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "psychro/calculation_pass.h"
@@ -101,23 +102,23 @@ TEST(CliProcess, JsonOfOneReadingWithDecimalCommas) {
 }
 
 TEST(CliProcess, OneReadingIntoAFile) {
-    char pattern[] = "/tmp/hygrovant-single-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
-    const std::string path = dir + "/reading.csv";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("hygrovant-single-" + std::to_string(std::random_device()()));
+    ASSERT_TRUE(std::filesystem::create_directory(dir));
+    const std::string path = (dir / "reading.csv").string();
     const auto r =
         RunProcess(kCalc, {"--output", path, "--format=csv", "--flags", "20", "30", "1000"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
-    text << in.rdbuf();
+    text << std::ifstream(path, std::ios::binary).rdbuf();
     const std::string header = text.str().substr(0, text.str().find('\n'));
     EXPECT_EQ(header.substr(header.size() - 15), ",dewPoint,flags") << text.str();
     const std::string flags = ",wet-above-dry relative-humidity-above-100\n";
     EXPECT_EQ(text.str().substr(text.str().size() - flags.size()), flags) << text.str();
-    ::unlink(path.c_str());
-    EXPECT_EQ(::rmdir(dir.c_str()), 0);  // no temporary file was left behind
+    std::filesystem::remove(path);
+    EXPECT_TRUE(std::filesystem::remove(dir));  // no temporary file was left behind
 }
 
 TEST(CliProcess, OneReadingIntoAFolderThatIsNotThere) {
@@ -135,6 +136,50 @@ TEST(CliProcess, HelpAndVersion) {
     const auto version = RunProcess(kCalc, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "hygrovant-calc 1.0.0.1\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The text of the first ``` block after `marker` in the README.
+std::string ReadmeBlockAfter(const std::string& readme, const std::string& marker) {
+    const std::size_t at = readme.find(marker);
+    if (at == std::string::npos) return {};
+    const std::size_t open = readme.find("```", at);
+    const std::size_t start = readme.find('\n', open) + 1;
+    return readme.substr(start, readme.find("```", start) - start);
+}
+
+TEST(CliProcess, ReadmeLoggerExampleIsWhatTheProgramWrites) {
+    std::ifstream file(std::string(HYGROVANT_SOURCE_DIR) + "/README.md", std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    const std::string readme = text.str();
+    const std::string command = ReadmeBlockAfter(readme, "So:\n");
+    EXPECT_NE(command.find("--skip-lines 3 --missing -999,9 --missing '' \\\n"
+                           "    --dry 2 --wet 3 --pressure 4 -o ergebnis.csv messhuette.csv"),
+              std::string::npos)
+        << command;
+    // The README shows the file with LF; the logger writes CRLF.
+    auto crlf = [](const std::string& lf) {
+        std::string out;
+        for (const char c : lf) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    const std::string input = crlf(ReadmeBlockAfter(readme, "`messhuette.csv` (CRLF line ends)"));
+    const std::string output = crlf(ReadmeBlockAfter(readme, "writes `ergebnis.csv`"));
+    ASSERT_FALSE(input.empty());
+    ASSERT_FALSE(output.empty());
+    const auto r = RunProcess(kCalc,
+                              {"--skip-lines", "3", "--missing", "-999,9", "--missing", "", "--dry",
+                               "2", "--wet", "3", "--pressure", "4", "-"},
+                              input);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, output);
+    EXPECT_EQ(r.err,
+              "hygrovant-calc: 2 of 4 row(s) had a missing reading and were written without "
+              "results\n");
 }
 
 }  // namespace

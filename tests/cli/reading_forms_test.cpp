@@ -239,9 +239,9 @@ std::string RunBatch(const std::string& input, const std::vector<std::string>& a
 TEST(BatchReadings, HumidityColumnGivesTheWetTemperature) {
     std::string err;
     int status = 0;
-    const std::string out =
-        RunBatch("T;RH;p\n20;50;1013,25\n25;120;1000\n-5;80,5;1000\n",
-                 {"--rh", "RH", "--dry", "T", "--pressure", "p"}, &err, &status);
+    const std::string out = RunBatch(
+        "T;RH;p\n20;50;1013,25\n25;120;1000\n-5;80,5;1000\n",
+        {"--rh", "RH", "--dry", "T", "--pressure", "p", "--decimal", "point"}, &err, &status);
     std::istringstream lines(out);
     std::string header;
     std::getline(lines, header);

@@ -2,11 +2,15 @@
 // Whatever the text, the readers must not fail, desktop ids must stay inside
 // the applications folders, and an Exec= line that splits into a program
 // must render into a command line from which the program is cut back out
-// unchanged when neither it nor its options need quotes of their own.
+// unchanged when neither it nor its options need quotes of their own. The
+// launch's field-code expansion keeps the program, never adds arguments and
+// leaves no field code for %u behind.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/browser_registry.h"
 #include "ui/browser_path.h"
@@ -35,6 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (program.find('"') == std::string::npos && plainOptions &&
             CutBrowserPath(rendered) != program)
             __builtin_trap();
+
+        // An address without a percent sign cannot bring in a field code.
+        const std::vector<std::string> launch =
+            xdg::ExpandExecFieldCodes(*argv, "http://h.example/x");
+        if (launch.empty() || launch.front() != program || launch.size() > argv->size())
+            __builtin_trap();
+        for (std::size_t i = 1; i < argv->size(); ++i)
+            if ((*argv)[i] == "%u" &&
+                std::find(launch.begin() + 1, launch.end(), "http://h.example/x") == launch.end())
+                __builtin_trap();
     }
     return 0;
 }

@@ -4,7 +4,6 @@
 // folders only), and the desktop's own URL opener when there is no handler
 // or it cannot be started. Also the bounded search for a desktop id's file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QtGlobal>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "tests/support/recording_shell.h"
 #include "ui/browser_path.h"
 
+// The freedesktop launch; on Windows the registry command is cut instead.
 #ifndef Q_OS_WIN
 namespace {
 

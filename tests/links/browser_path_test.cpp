@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"Empty", "", ""}),
     [](const ::testing::TestParamInfo<CutCase>& row) { return std::string(row.param.name); });
 
+#ifndef _WIN32
+// The browser of the freedesktop rules; on Windows the registry answers.
 TEST(GetBrowserPath, CutsTheRegisteredDesktopHandler) {
     const linktest::XdgFixture fixture;
     fixture.Write("config/mimeapps.list", linktest::DefaultsList("web.desktop"));
@@ -77,5 +79,7 @@ TEST(GetBrowserPath, LooksUpAnewOnEveryCall) {
     fixture.Write("config/mimeapps.list", linktest::DefaultsList("b.desktop"));
     EXPECT_EQ(GetBrowserPath(), "/opt/b");
 }
+
+#endif  // _WIN32
 
 }  // namespace

@@ -164,6 +164,9 @@ TEST(MimeAppsListPaths, DesktopListsBeforePlainConfigBeforeData) {
                     "/s1/applications/gnome-mimeapps.list", "/s1/applications/mimeapps.list"}));
 }
 
+#ifndef _WIN32
+// The freedesktop lookup of the registered browser: the registry answers on
+// Windows.
 TEST(BaseDirsFromEnvironment, DefaultsForUnsetEmptyAndRelativeValues) {
     linktest::ScopedEnv home("HOME", "/home/fixture");
     linktest::ScopedEnv configHome("XDG_CONFIG_HOME", "");
@@ -178,7 +181,7 @@ TEST(BaseDirsFromEnvironment, DefaultsForUnsetEmptyAndRelativeValues) {
     EXPECT_EQ(dirs.dataDirs, (Args{"/opt/share", "/usr/share"}));
     EXPECT_EQ(dirs.desktops, (Args{"ubuntu", "gnome"}));
 
-    ::unsetenv("XDG_DATA_DIRS");
+    qunsetenv("XDG_DATA_DIRS");
     EXPECT_EQ(xdg::BaseDirsFromEnvironment().dataDirs, (Args{"/usr/local/share", "/usr/share"}));
 }
 
@@ -318,5 +321,7 @@ TEST(RegisteredBrowserLookup, BareProgramResolvedThroughAbsolutePathFolders) {
         EXPECT_EQ(ReadRegisteredBrowserCommand(), "\"fixture-browser\" --new %u");
     }
 }
+
+#endif  // _WIN32
 
 }  // namespace

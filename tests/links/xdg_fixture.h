@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,13 +22,13 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const std::string& value) : m_name(name) {
         if (const char* old = std::getenv(name)) m_old = old;
-        ::setenv(name, value.c_str(), 1);
+        qputenv(name, QByteArray::fromStdString(value));
     }
     ~ScopedEnv() {
         if (m_old) {
-            ::setenv(m_name.c_str(), m_old->c_str(), 1);
+            qputenv(m_name.c_str(), QByteArray::fromStdString(*m_old));
         } else {
-            ::unsetenv(m_name.c_str());
+            qunsetenv(m_name.c_str());
         }
     }
     ScopedEnv(const ScopedEnv&) = delete;

@@ -5,9 +5,11 @@
 # the window under Xvfb. Needs root, debootstrap and access to the Debian
 # mirror; leaves nothing behind.
 #
-# The host's /proc is mounted in the root while it runs, so the root sees every
-# process of the machine: the script ends only the two it started, by the
-# process ids it noted when it started them, never by a program name.
+# Every command runs in the root in a process-id namespace of its own, with a
+# /proc of its own, so it sees only its own processes, never the machine's.
+# The script ends only the two programs it started in the background, by the
+# ids it noted when it started them (ending one ends its whole namespace),
+# never by a program name.
 #
 # Usage: sudo tests/packaging/clean_root_smoke.sh build-release/hygrovant_1.0.0.1_amd64.deb [MIRROR]
 set -euo pipefail
@@ -30,38 +32,32 @@ root="$(mktemp -d /tmp/hygrovant-clean-root.XXXXXX)"
 
 xvfb_pid=""
 app_pid=""
-# stop_started PID: ends a process this script started and waits for it.
-stop_started() {
-  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
-    kill "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-  fi
-}
+# start_xvfb, stop_started
+# shellcheck source=../../tools/xvfb.sh
+. "$(dirname -- "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
 cleanup() {
   stop_started "$app_pid"
   stop_started "$xvfb_pid"
-  if mountpoint -q "$root/proc"; then
-    umount "$root/proc" || umount -l "$root/proc" || true
-  fi
-  # Never delete through a mount that is still in place.
-  if mountpoint -q "$root/proc"; then
-    echo "clean_root_smoke.sh: $root/proc is still mounted; $root left in place" >&2
-  else
-    rm -rf --one-file-system -- "$root"
-  fi
+  # The /proc mounts live in the namespaces of the commands; none is left on
+  # the host, and the removal never crosses into another file system.
+  rm -rf --one-file-system -- "$root"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# in_root: the prefix that runs a command in the root, in a process-id
+# namespace of its own; when the prefix's process ends, so does everything in
+# that namespace.
+in_root=(unshare --pid --fork --kill-child=SIGTERM --mount-proc="$root/proc" chroot "$root")
+
 debootstrap --variant=minbase bookworm "$root" "$mirror" >/dev/null
-mount --bind /proc "$root/proc"
 cp -- "$deb" "$root/tmp/hygrovant.deb"
-chroot "$root" apt-get update -qq
-chroot "$root" env DEBIAN_FRONTEND=noninteractive \
+"${in_root[@]}" apt-get update -qq
+"${in_root[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get install -y -qq /tmp/hygrovant.deb xvfb x11-utils >/dev/null
 
 expected="111.6729250,107.7935000,16.82138,43.14044,23.66264,1.16460,38.99214,30.82488,12.01928,10.40782,14.76679"
-got="$(chroot "$root" hygrovant-calc --format csv 30 20 1013.25 | tail -n 1)"
+got="$("${in_root[@]}" hygrovant-calc --format csv 30 20 1013.25 | tail -n 1)"
 if [ "$got" != "$expected" ]; then
   echo "hygrovant-calc gave: $got" >&2
   exit 1
@@ -70,27 +66,23 @@ fi
 exec_line="$(grep -m1 '^Exec=' "$root/usr/share/applications/de.varlensoft.Hygrovant.desktop")"
 program="${exec_line#Exec=}"
 program="${program%% *}"
-chroot "$root" mkdir -p /tmp/home /tmp/runtime
-chroot "$root" chmod 700 /tmp/runtime
+"${in_root[@]}" mkdir -p /tmp/home /tmp/runtime
+"${in_root[@]}" chmod 700 /tmp/runtime
 
-# chroot replaces itself with the program it is given, so the noted ids are
-# those of Xvfb and of the window program themselves. Xvfb picks a free display
-# number (the abstract X sockets are shared with the host, so a number free in
-# the root may be taken outside it).
-# shellcheck source=../../tools/xvfb.sh
-. "$(dirname -- "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
-if ! start_xvfb "$root/tmp/xvfb.log" chroot "$root"; then
+# Xvfb picks a free display number (the abstract X sockets are shared with
+# the host, so a number free in the root may be taken outside it).
+if ! start_xvfb "$root/tmp/xvfb.log" "${in_root[@]}"; then
   echo "Xvfb did not start:" >&2
   cat "$root/tmp/xvfb.log" >&2
   exit 1
 fi
 
-chroot "$root" env HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime DISPLAY=":$display" \
+"${in_root[@]}" env HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime DISPLAY=":$display" \
   "$program" >"$root/tmp/app.log" 2>&1 &
 app_pid=$!
 for _ in $(seq 1 40); do
   sleep 0.5
-  if chroot "$root" env DISPLAY=":$display" xwininfo -root -tree | grep -q '"Sprache / Language"'; then
+  if "${in_root[@]}" env DISPLAY=":$display" xwininfo -root -tree | grep -q '"Sprache / Language"'; then
     echo "clean root: package installed, hygrovant-calc computes, the window opened"
     exit 0
   fi

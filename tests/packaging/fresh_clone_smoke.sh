@@ -70,10 +70,10 @@ fail() {
 # in_root COMMAND...: runs a command in the clone, as root of the fresh system,
 # in a process-id namespace of its own with a /proc of its own.
 in_root() {
-  unshare --pid --fork --mount-proc="$root/proc" \
-    chroot "$root" env -i HOME=/root PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin \
-    LANG=C.UTF-8 HYGROVANT_JOBS="$jobs" TERM=dumb \
-    bash -c 'cd /root/hygrovant && exec "$@"' in_root "$@"
+  unshare --pid --fork --kill-child=SIGTERM --mount-proc="$root/proc" \
+    chroot "$root" env -i -C /root/hygrovant HOME=/root \
+    PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin LANG=C.UTF-8 HYGROVANT_JOBS="$jobs" \
+    TERM=dumb "$@"
 }
 
 step "debootstrap bookworm"

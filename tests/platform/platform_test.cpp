@@ -16,9 +16,11 @@
 #include <QTest>
 #include <functional>
 
+#ifndef _WIN32
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "platform/bc_menu.h"
 #include "platform/dialog.h"
@@ -368,6 +370,8 @@ TEST(ProfileFormatRoundTrip, WhatTheWriterWritesReadsBackAsTheSameValues) {
     EXPECT_EQ(read, written) << out.data().toStdString();
 }
 
+#ifndef _WIN32
+// The settings file; on Windows the store is the registry.
 TEST(ProfileStore, ReadsBackWhatItWroteAndThatWriteFailuresAreReported) {
     QTemporaryDir dir;
     SetProfileUserFolder(dir.path());
@@ -393,6 +397,38 @@ TEST(ProfileStore, ReadsBackWhatItWroteAndThatWriteFailuresAreReported) {
     EXPECT_EQ(app.WriteProfileString("Settings", "Language", "1"), FALSE);
     EXPECT_EQ(QDir(blocked.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 1);
 }
+#else
+// The registry, below a key of the test's own in the place of
+// HKEY_CURRENT_USER\Software.
+TEST(ProfileStore, ReadsBackWhatItWroteAsPlainTextsBelowTheTestRoot) {
+    const QString root = QStringLiteral("HKEY_CURRENT_USER\\Software\\Varlen-Soft-Tests\\store-%1")
+                             .arg(QCoreApplication::applicationPid());
+    SetProfileRootForTesting(root.toStdString());
+    {
+        CWinApp app("probe");
+        EXPECT_EQ(app.WriteProfileString("Settings", "Language", "1"), FALSE) << "no key set yet";
+        app.SetRegistryKey("Varlen-Soft");
+        EXPECT_EQ(app.GetProfileString("Settings", "Language", "-1"), "-1");
+        EXPECT_EQ(app.WriteProfileString("Settings", "Language", "1,2"), TRUE);
+        EXPECT_EQ(app.GetProfileString("Settings", "Language", "-1"), "1,2");
+        EXPECT_EQ(app.WriteProfileString("Settings", "Language", nullptr), TRUE);
+        EXPECT_EQ(app.GetProfileString("Settings", "Language", "-1"), "-1") << "removed";
+        EXPECT_EQ(app.WriteProfileString("Settings", "Unit", " 2 "), TRUE);
+    }
+    SetProfileRootForTesting({});
+    QSettings stored(root + QStringLiteral("\\Varlen-Soft\\probe"), QSettings::NativeFormat);
+    const QVariant unit = stored.value(QStringLiteral("Settings/Unit"));
+    EXPECT_EQ(unit.typeId(), QMetaType::QString) << "a REG_SZ text";
+    EXPECT_EQ(unit.toString(), QStringLiteral(" 2 "));
+    QSettings tests(QStringLiteral("HKEY_CURRENT_USER\\Software\\Varlen-Soft-Tests"),
+                    QSettings::NativeFormat);
+    tests.remove(root.section(QLatin1Char('\\'), -1));
+}
+#endif
+
+#ifndef _WIN32
+// The settings file of the base-directory rules; on Windows the registry
+// holds the settings.
 
 // Something other than a regular file at the settings path: no settings are
 // read (and nothing waits for a writer of a named pipe), and a save leaves
@@ -490,6 +526,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProfilePathCase{"NoHomeUsesTheAccount", nullptr, nullptr, "<account>/.config"},
         ProfilePathCase{"RelativeHomeUsesTheAccount", "rel", "home", "<account>/.config"}),
     [](const auto& row) { return std::string(row.param.name); });
+#endif  // _WIN32
 
 // --- Start-up check -------------------------------------------------------------------------
 
@@ -514,18 +551,32 @@ TEST_P(GuiProbe, TellsWhetherThePlatformCanStartAndWhyNot) {
     EXPECT_NE(result.reason.find(c.reasonPart), std::string::npos) << result.reason;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Environments, GuiProbe,
-    ::testing::Values(ProbeCase{"Offscreen", "offscreen", nullptr, true, ""},
-                      ProbeCase{"XcbWithoutDisplay", "xcb", nullptr, false, "DISPLAY is not set"},
-                      ProbeCase{"DefaultWithoutDisplay", nullptr, nullptr, false, "DISPLAY"},
-                      ProbeCase{"XcbWithDeadDisplay", "xcb", ":93", false, "\":93\""},
-                      ProbeCase{"XcbWithBadDisplayName", "xcb", "no-colon", false, "invalid"},
-                      ProbeCase{"XcbWithBadScreenPart", "xcb", ":1x", false, "invalid"},
-                      ProbeCase{"XcbWithDeadDisplayAndScreen", "xcb", ":93.0", false, "X93"},
-                      ProbeCase{"XcbRemoteIsLeftToTheStart", "xcb", "far.example:0", true, ""},
-                      ProbeCase{"UnknownPlugin", "nosuchplatform", ":0", false, "not installed"},
-                      ProbeCase{"FallbackList", "nosuchplatform;offscreen", nullptr, true, ""}),
-    [](const ::testing::TestParamInfo<ProbeCase>& row) { return std::string(row.param.name); });
+#ifdef _WIN32
+// The desktop is always there; only the plugin can be missing, and xcb
+// is none of Windows.
+const ProbeCase kProbeCases[] = {
+    {"Offscreen", "offscreen", nullptr, true, ""},
+    {"Default", nullptr, nullptr, true, ""},
+    {"Windows", "windows", nullptr, true, ""},
+    {"Xcb", "xcb", ":0", false, "\"xcb\" is not installed"},
+    {"UnknownPlugin", "nosuchplatform", nullptr, false, "not installed"},
+    {"FallbackList", "xcb;offscreen", nullptr, true, ""}};
+#else
+const ProbeCase kProbeCases[] = {{"Offscreen", "offscreen", nullptr, true, ""},
+                                 {"XcbWithoutDisplay", "xcb", nullptr, false, "DISPLAY is not set"},
+                                 {"DefaultWithoutDisplay", nullptr, nullptr, false, "DISPLAY"},
+                                 {"XcbWithDeadDisplay", "xcb", ":93", false, "\":93\""},
+                                 {"XcbWithBadDisplayName", "xcb", "no-colon", false, "invalid"},
+                                 {"XcbWithBadScreenPart", "xcb", ":1x", false, "invalid"},
+                                 {"XcbWithDeadDisplayAndScreen", "xcb", ":93.0", false, "X93"},
+                                 {"XcbRemoteIsLeftToTheStart", "xcb", "far.example:0", true, ""},
+                                 {"UnknownPlugin", "nosuchplatform", ":0", false, "not installed"},
+                                 {"FallbackList", "nosuchplatform;offscreen", nullptr, true, ""}};
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Environments, GuiProbe, ::testing::ValuesIn(kProbeCases),
+                         [](const ::testing::TestParamInfo<ProbeCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTimer>
 
@@ -15,6 +16,121 @@
 
 namespace testsupport {
 
+#ifdef _WIN32
+// The registry: a key of this run's own below the test root
+// HKEY_CURRENT_USER\Software\Varlen-Soft-Tests takes the place of
+// HKEY_CURRENT_USER\Software, and is removed again; the user's own
+// Varlen-Soft key is never opened.
+namespace {
+const QString kTestRoot = QStringLiteral("HKEY_CURRENT_USER\\Software\\Varlen-Soft-Tests");
+
+QString NewRunKey() {
+    return QStringLiteral("run-%1-%2")
+        .arg(QCoreApplication::applicationPid())
+        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+}
+}  // namespace
+
+SettingsSandbox::SettingsSandbox()
+    : m_app(std::make_unique<CWinApp>("hygrovant")), m_runKey(NewRunKey().toStdString()) {
+    SetProfileRootForTesting(
+        (kTestRoot + QLatin1Char('\\') + QString::fromStdString(m_runKey)).toStdString());
+    m_app->SetRegistryKey("Varlen-Soft");
+}
+
+SettingsSandbox::~SettingsSandbox() {
+    SetProfileRootForTesting({});
+    QSettings root(kTestRoot, QSettings::NativeFormat);
+    root.remove(QString::fromStdString(m_runKey));
+    root.sync();
+    if (root.childGroups().isEmpty() && root.childKeys().isEmpty()) {
+        QSettings software(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
+        software.remove(QStringLiteral("Varlen-Soft-Tests"));
+    }
+}
+
+namespace {
+QString AppKey(const std::string& runKey) {
+    return kTestRoot + QLatin1Char('\\') + QString::fromStdString(runKey) +
+           QStringLiteral("\\Varlen-Soft\\hygrovant");
+}
+}  // namespace
+
+std::string SettingsSandbox::FilePath() const {
+    return AppKey(m_runKey).toStdString();
+}
+
+bool SettingsSandbox::FileExists() const {
+    const QSettings parent(kTestRoot + QLatin1Char('\\') + QString::fromStdString(m_runKey) +
+                               QStringLiteral("\\Varlen-Soft"),
+                           QSettings::NativeFormat);
+    return parent.childGroups().contains(QStringLiteral("hygrovant"), Qt::CaseInsensitive);
+}
+
+// The key's values in the form the settings file has elsewhere: one
+// [section] per subkey, in the registry's (alphabetical) order.
+std::string SettingsSandbox::ReadFile() const {
+    if (!FileExists()) return {};
+    QSettings store(AppKey(m_runKey), QSettings::NativeFormat);
+    std::string text;
+    const QStringList sections = store.childGroups();
+    for (const QString& section : sections) {
+        if (!text.empty()) text += "\n";
+        text += "[" + section.toStdString() + "]\n";
+        store.beginGroup(section);
+        for (const QString& key : store.childKeys())
+            text += key.toStdString() + "=" + store.value(key).toString().toStdString() + "\n";
+        store.endGroup();
+    }
+    return text;
+}
+
+// The values of a settings-file text, as the registry holds them: a subkey
+// per [section], a REG_SZ text per key=value line (a line's CR is its end,
+// not part of the value). Replaces what the key held.
+void SettingsSandbox::WriteFile(const std::string& text) const {
+    QSettings store(AppKey(m_runKey), QSettings::NativeFormat);
+    store.clear();
+    QString section;
+    for (QString line : QString::fromStdString(text).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2);
+            store.beginGroup(section);
+            store.endGroup();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0 || section.isEmpty()) continue;
+        store.setValue(section + QLatin1Char('/') + line.left(equals), line.mid(equals + 1));
+    }
+    store.sync();
+}
+
+void SettingsSandbox::WriteSettings(const char* language, const char* unit) const {
+    QSettings store(AppKey(m_runKey), QSettings::NativeFormat);
+    store.remove(QStringLiteral("Settings"));
+    if (language) store.setValue(QStringLiteral("Settings/Language"), QString::fromUtf8(language));
+    if (unit) store.setValue(QStringLiteral("Settings/Unit"), QString::fromUtf8(unit));
+    store.sync();
+}
+
+std::string SettingsSandbox::StoredValue(const std::string& name) const {
+    const QSettings store(AppKey(m_runKey), QSettings::NativeFormat);
+    const QVariant value = store.value(QStringLiteral("Settings/") + QString::fromStdString(name));
+    return value.isValid() ? value.toString().toStdString() : "<missing>";
+}
+
+std::map<std::string, std::string> UserSettingsSnapshot() {
+    std::map<std::string, std::string> values;
+    QSettings user(QStringLiteral("HKEY_CURRENT_USER\\Software\\Varlen-Soft"),
+                   QSettings::NativeFormat);
+    for (const QString& key : user.allKeys())
+        values[key.toStdString()] = user.value(key).toString().toStdString();
+    for (const QString& group : user.childGroups()) values["[" + group.toStdString() + "]"] = "";
+    return values;
+}
+#else
 SettingsSandbox::SettingsSandbox() : m_app(std::make_unique<CWinApp>("hygrovant")) {
     SetProfileUserFolder(m_dir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
@@ -68,6 +184,12 @@ std::string SettingsSandbox::StoredValue(const std::string& name) const {
     return "<missing>";
 }
 
+std::map<std::string, std::string> UserSettingsSnapshot() {
+    std::map<std::string, std::string> files;
+    return files;
+}
+#endif
+
 void WhenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> body,
                int timeoutMs) {
     auto* timer = new QTimer(qApp);
@@ -79,6 +201,9 @@ void WhenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)
         if (modal && modal->isVisible() && match(modal)) {
             timer->stop();
             timer->deleteLater();
+            // On Windows a timer can come before events posted earlier
+            // (Qt delivers them from a message of lower priority there).
+            QCoreApplication::sendPostedEvents();
             body(modal);
             return;
         }

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,8 +18,13 @@
 namespace testsupport {
 
 // Points the profile store of a fresh application object at a temporary
-// folder for the lifetime of the object. The application is named
-// "hygrovant", its registry key is "Varlen-Soft".
+// folder (on Windows: at a registry key of its own below
+// HKEY_CURRENT_USER\Software\Varlen-Soft-Tests, removed afterwards) for the
+// lifetime of the object. The application is named "hygrovant", its registry
+// key is "Varlen-Soft". On Windows the "file" is that key: ReadFile renders
+// its values in the settings file's form, and WriteFile stores the values of
+// such a text (broken bytes, which only a file can hold, are for the file
+// tests elsewhere).
 class SettingsSandbox {
 public:
     SettingsSandbox();
@@ -41,7 +47,13 @@ public:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<CWinApp> m_app;
+    std::string m_runKey;  // Windows: the key below Varlen-Soft-Tests
 };
+
+// On Windows every value below HKEY_CURRENT_USER\Software\Varlen-Soft, the
+// user's own settings, for checking that a test run leaves them as they were.
+// Empty elsewhere, where the tests never see the user's settings file.
+std::map<std::string, std::string> UserSettingsSnapshot();
 
 // Runs `body` inside the modal loop of whichever dialog `match` accepts,
 // as soon as it is the active modal widget and the events posted before it

@@ -3,9 +3,11 @@
 // and pasted texts of any length and content.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -23,7 +25,9 @@
 #include "ui/globals.h"
 #include "ui/lang_dlg.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 using uitest::Field;
 using uitest::FieldText;
@@ -31,6 +35,9 @@ using uitest::ResetGlobals;
 
 namespace {
 
+#ifndef _WIN32
+// Broken files and a saver killed mid-save: the settings file of POSIX
+// systems; on Windows the store is the registry, which has no file to break.
 // --- Broken settings files ---------------------------------------------------
 
 struct BrokenFileCase {
@@ -164,6 +171,8 @@ TEST(KilledWhileSaving, LeavesAWholeOldOrNewFileNeverATornOne) {
     }
     EXPECT_GT(seenWhole, 0) << "no save was ever completed";
 }
+
+#endif  // _WIN32
 
 // --- Pasted texts ----------------------------------------------------------------
 

@@ -1,7 +1,9 @@
 // The two link labels of the real window with a recording shell: the press
 // reaches the handler through two posted steps, the mail target is the same
 // in both languages and the web address follows the language at the time of
-// the click, with the browser found through the desktop's default handler.
+// the click, with the browser found through the desktop's default handler
+// (on Windows: the registry's, or the shell's handler for the address when
+// the registered command names no program).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,6 +16,7 @@
 #include "tests/support/recording_shell.h"
 #include "tests/ui/ui_test_util.h"
 #include "ui/app_dlg.h"
+#include "ui/browser_path.h"
 #include "ui/globals.h"
 
 namespace {
@@ -70,8 +73,18 @@ protected:
     // The address goes to the browser's launch, or to the desktop's URL
     // opener when no browser is registered.
     RecordingShell::Request WebRequest(const std::string& address) const {
+#ifdef _WIN32
+        // The registry is the machine's own (under Wine it holds
+        // "C:\windows\system32\winebrowser.exe" "%1", which cuts to no file);
+        // the fixture's browser is not used.
+        const std::string registered = GetBrowserPath();
+        if (!QFileInfo(QString::fromStdString(registered)).isFile())
+            return {Kind::OpenTarget, address};
+        return {Kind::StartProgram, registered, address};
+#else
         if (m_browser.empty()) return {Kind::OpenTarget, address};
         return {Kind::StartProgramWithArguments, m_browser, "", {"--new-window", address}};
+#endif
     }
 
     QTemporaryDir m_xdg;
@@ -165,5 +178,18 @@ TEST(LinkLabelsLook, UnvisitedBlueHandCursorNoFocusAndNoContextMenu) {
     });
     dialog.DoModal();
 }
+
+#ifdef _WIN32
+// Under Wine the registered command is "C:\windows\system32\winebrowser.exe"
+// "%1": its quotes cut to a text that names no program, so the link takes the
+// shell's way, which hands the address to winebrowser.
+TEST(WebLinkUnderWine, TheRegisteredCommandCutsToNoProgram) {
+    if (!::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "not running under Wine";
+    const std::string path = GetBrowserPath();
+    EXPECT_NE(path.find("winebrowser.exe\" \"%1"), std::string::npos) << path;
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(path)).isFile()) << path;
+}
+#endif
 
 }  // namespace

@@ -115,9 +115,11 @@ TEST_F(SaveSettingsTest, KeepsOtherValuesOfTheFileAndLeavesNoTemporaryFiles) {
     CAppDlg dialog;
     dialog.SaveSettings();
     EXPECT_EQ(m_sandbox.ReadFile(), "[Other]\nNote=a,b \"c\"\n\n[Settings]\nLanguage=1\nUnit=1\n");
+#ifndef _WIN32
     const QDir folder(QFileInfo(QString::fromStdString(m_sandbox.FilePath())).path());
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(),
               "hygrovant.conf");
+#endif
     g_language = 0;
     g_unit = 0;
 }

@@ -16,7 +16,9 @@
 
 #include "platform/palette_contrast.h"
 #include "platform/resource_tables.h"
+#include "platform/shell.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/recording_shell.h"
 #include "tests/ui/ui_test_util.h"
 #include "ui/app_dlg.h"
 #include "ui/field_warnings.h"
@@ -293,15 +295,27 @@ class PaletteLook : public ::testing::TestWithParam<PaletteCase> {};
 TEST_P(PaletteLook, LinksLogoAndWarningsReadOnTheWindowColour) {
     const bool dark = GetParam().dark;
     ScopedPalette scoped(dark ? DarkPalette() : QApplication::style()->standardPalette());
+    RecordingShell shell;  // the visited state comes from a click
+    const ScopedShellOverride useShell(shell);
     RunWindow("1", "0", [dark](CAppDlg& d) {
         const QColor window = d.palette().color(QPalette::Window);
         ASSERT_EQ(platform::IsDarkBackground(window), dark);
+        // The mail link is clicked for the visited state (the web link would
+        // look up the browser), the web link shows the other two.
         const struct {
             QRgb light;
+            CHLinkStatic* link;
             std::function<void()> make;
         } states[] = {
-            {CHLinkStatic::kUnvisited, [] {}},
-            {CHLinkStatic::kHover,
+            {CHLinkStatic::kUnvisited, &d.m_linkWeb, [] {}},
+            {CHLinkStatic::kVisited, &d.m_linkMail,
+             [&d] {
+                 QTest::mouseClick(&d.m_linkMail, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+                 testsupport::ProcessPostedEvents();
+                 testsupport::ProcessPostedEvents();
+                 ASSERT_TRUE(d.m_linkMail.IsVisited());
+             }},
+            {CHLinkStatic::kHover, &d.m_linkWeb,
              [&d] {
                  QEvent enter(QEvent::Enter);
                  QApplication::sendEvent(&d.m_linkWeb, &enter);
@@ -309,8 +323,8 @@ TEST_P(PaletteLook, LinksLogoAndWarningsReadOnTheWindowColour) {
         };
         for (const auto& state : states) {
             state.make();
-            const QColor shown = d.m_linkWeb.palette().color(QPalette::WindowText);
-            EXPECT_EQ(shown, d.m_linkWeb.CurrentColour());
+            const QColor shown = state.link->palette().color(QPalette::WindowText);
+            EXPECT_EQ(shown, state.link->CurrentColour());
             if (dark) {
                 EXPECT_GE(platform::ContrastRatio(shown, window), platform::kMinimumTextContrast);
                 EXPECT_EQ(shown.hslHue(), QColor::fromRgb(state.light).hslHue());

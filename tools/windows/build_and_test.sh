@@ -28,6 +28,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DQT_HOST_PATH=/usr \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/wine \
+  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
   -DHYGROVANT_WERROR=ON \
   -DHYGROVANT_BUILD_BENCH=OFF
 cmake --build "$build" --parallel "$jobs"
@@ -37,7 +38,9 @@ cmake --build "$build" --parallel "$jobs"
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPATH="$(winepath -w "$qt/bin" 2>/dev/null || echo "Z:${qt//\//\\}\\bin")"
+# Wine's Z: drive is the root folder. (No wine program may run before DISPLAY
+# is set: the first one starts the desktop process, which keeps its display.)
+export WINEPATH="Z:${qt//\//\\}\\bin"
 export WINEARCH=win64
 
 # shellcheck source=../xvfb.sh
@@ -59,9 +62,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot --init >/dev/null 2>&1
 fi
 wine_server_started=1
-# Keeps one Wine server for the whole run instead of one per test program.
-wineserver -p
 
-export QT_QPA_PLATFORM=windows
+# Wine hides the host's QT_* variables from Windows programs, so QT_QPA_PLATFORM
+# is not set: the GUI suites use Qt's offscreen platform as on Linux (their
+# main picks it), and the program under test its own windows platform.
 # shellcheck disable=SC2086
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 ${CTEST_ARGS:-}

@@ -1,0 +1,164 @@
+// The output file of -o on its own, in both of its forms (an unnamed file,
+// and the named temporary file used where the system has no unnamed files):
+// a signal leaves no file behind and the process dies of it, a signal ignored
+// at start stays ignored, and Commit puts the whole output under the name.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+#include "cli/os_io.h"
+
+namespace hygrovant::cli {
+namespace {
+
+using Temporary = AtomicOutputFile::Temporary;
+
+class OutputFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/hygrovant-output-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        std::ofstream(Target(), std::ios::binary) << "old contents\n";
+    }
+    void TearDown() override {
+        for (const std::string& name : Entries()) ::unlink((m_dir + "/" + name).c_str());
+        ::rmdir(m_dir.c_str());
+    }
+    std::string Target() const { return m_dir + "/out.csv"; }
+    std::string ReadTarget() const {
+        std::ifstream in(Target(), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::set<std::string> Entries() const {
+        std::set<std::string> names;
+        if (DIR* d = ::opendir(m_dir.c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                const std::string n = e->d_name;
+                if (n != "." && n != "..") names.insert(n);
+            }
+            ::closedir(d);
+        }
+        return names;
+    }
+
+    // Runs `body` in a child process with the signals' default actions (the
+    // test program ignores SIGPIPE) and no core files; returns its wait
+    // status.
+    template <typename Body>
+    int InChild(Body body) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(SIGPIPE, SIG_DFL);
+            body();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return status;
+    }
+
+    std::string m_dir;
+};
+
+const char* TemporaryName(Temporary t) {
+    return t == Temporary::Named ? "Named" : "Unnamed";
+}
+
+class SignalDuringOutput : public OutputFileTest,
+                           public ::testing::WithParamInterface<std::tuple<Temporary, int>> {};
+
+TEST_P(SignalDuringOutput, LeavesTheTargetAsItWasAndKillsTheProcess) {
+    const auto [temporary, signal] = GetParam();
+    const int status = InChild([&, temporary = temporary, signal = signal] {
+        AtomicOutputFile file;
+        std::string error;
+        if (!file.Open(Target(), error, temporary)) ::_exit(100);
+        if (!file.Sink().Write("partial output\n")) ::_exit(101);
+        ::raise(signal);
+        ::_exit(102);  // the signal did not end the process
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(Entries(), std::set<std::string>{"out.csv"});
+    EXPECT_EQ(ReadTarget(), "old contents\n");
+}
+
+constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGXFSZ};
+
+INSTANTIATE_TEST_SUITE_P(Forms, SignalDuringOutput,
+                         ::testing::Combine(::testing::Values(Temporary::UnnamedWherePossible,
+                                                              Temporary::Named),
+                                            ::testing::ValuesIn(kSignals)),
+                         [](const auto& row) {
+                             return std::string(TemporaryName(std::get<0>(row.param))) + "_" +
+                                    sigabbrev_np(std::get<1>(row.param));
+                         });
+
+class OutputForms : public OutputFileTest, public ::testing::WithParamInterface<Temporary> {};
+
+TEST_P(OutputForms, SignalIgnoredAtStartStaysIgnored) {
+    const Temporary temporary = GetParam();
+    const int status = InChild([&] {
+        std::signal(SIGHUP, SIG_IGN);  // as under nohup
+        AtomicOutputFile file;
+        std::string error;
+        if (!file.Open(Target(), error, temporary)) ::_exit(100);
+        if (!file.Sink().Write("first half\n")) ::_exit(101);
+        ::raise(SIGHUP);
+        if (!file.Sink().Write("second half\n")) ::_exit(102);
+        if (!file.Commit(error)) ::_exit(103);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadTarget(), "first half\nsecond half\n");
+    EXPECT_EQ(Entries(), std::set<std::string>{"out.csv"});
+}
+
+TEST_P(OutputForms, CommitReplacesTheTargetAndKeepsItsMode) {
+    ASSERT_EQ(::chmod(Target().c_str(), 0640), 0);
+    AtomicOutputFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(Target(), error, GetParam())) << error;
+    ASSERT_TRUE(file.Sink().Write("new contents\n"));
+    EXPECT_EQ(ReadTarget(), "old contents\n");  // not before Commit
+    ASSERT_TRUE(file.Commit(error)) << error;
+    EXPECT_EQ(ReadTarget(), "new contents\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(Target().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(Entries(), std::set<std::string>{"out.csv"});
+}
+
+TEST_P(OutputForms, DiscardLeavesTheTargetAndNoTemporaryFile) {
+    {
+        AtomicOutputFile file;
+        std::string error;
+        ASSERT_TRUE(file.Open(Target(), error, GetParam())) << error;
+        ASSERT_TRUE(file.Sink().Write("dropped\n"));
+    }
+    EXPECT_EQ(ReadTarget(), "old contents\n");
+    EXPECT_EQ(Entries(), std::set<std::string>{"out.csv"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, OutputForms,
+                         ::testing::Values(Temporary::UnnamedWherePossible, Temporary::Named),
+                         [](const auto& row) { return std::string(TemporaryName(row.param)); });
+
+}  // namespace
+}  // namespace hygrovant::cli
