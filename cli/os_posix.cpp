@@ -237,9 +237,18 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A path through which a program names one of its open descriptors
+// (/dev/stdout leads to /proc/self/fd/1).
+bool NamesADescriptor(const std::string& path) {
+    return path.rfind("/proc/", 0) == 0 || path.rfind("/dev/fd/", 0) == 0;
+}
+
 // The path a chain of symbolic links ends in (the path itself when it is
 // none); the last one may name something that does not exist yet.
-bool ResolveLinks(std::string path, std::string& resolved, std::string& error) {
+// `viaDescriptor` tells whether the chain passes through a descriptor's name.
+bool ResolveLinks(std::string path, std::string& resolved, bool& viaDescriptor,
+                  std::string& error) {
+    viaDescriptor = NamesADescriptor(path);
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
@@ -256,6 +265,7 @@ bool ResolveLinks(std::string path, std::string& resolved, std::string& error) {
         path = link.front() == '/' || path.find('/') == std::string::npos
                    ? link
                    : Folder(path) + "/" + link;
+        viaDescriptor = viaDescriptor || NamesADescriptor(path);
     }
     error = "cannot resolve " + path + ": " + std::strerror(ELOOP);
     return false;
@@ -299,18 +309,22 @@ bool AtomicOutputFile::Open(const std::string& target, std::string& error, Tempo
         error = "'" + target + "' names a folder, not a file";
         return false;
     }
-    if (!ResolveLinks(target, s.path, error)) return false;
-
+    // What the name leads to, links followed as open follows them.
     struct stat existing {};
-    const bool exists = ::stat(s.path.c_str(), &existing) == 0;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
         error = "'" + target + "' is a folder, not a file";
         return false;
     }
-    if (exists && !S_ISREG(existing.st_mode)) {
+    bool viaDescriptor = false;
+    if (!ResolveLinks(target, s.path, viaDescriptor, error)) return false;
+    if (exists && (!S_ISREG(existing.st_mode) || viaDescriptor)) {
         // Nothing can be replaced atomically here, and replacing a device
-        // or pipe by a plain file would break whatever reads it.
-        s.fd = ::open(s.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        // or pipe by a plain file would break whatever reads it. A file
+        // named through a descriptor (-o /dev/stdout with standard output
+        // on a file) is written through it too: replaced, it would be
+        // removed from under the descriptor.
+        s.fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (s.fd < 0) {
             error = "cannot write " + target + ": " + std::strerror(errno);
             return false;

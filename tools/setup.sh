@@ -26,7 +26,8 @@ build_packages=(
 # the fuzz targets and clang-format for the format check, the German locale,
 # the desktop-file, metainfo and man-page checkers, the Debian package tools,
 # a Windows resource compiler for the Windows resources, and Node.js for the
-# comparison with psychrolib (docs/comparison.*).
+# comparison with psychrolib (docs/comparison.*), and LibreOffice Calc, which
+# opens the command line's output as a German spreadsheet does.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
@@ -34,6 +35,7 @@ test_packages=(
   desktop-file-utils appstream dpkg-dev file groff-base
   binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   nodejs
+  libreoffice-calc-nogui
 )
 # What cpack needs for the Debian package: dpkg-shlibdeps finds the library
 # dependencies, file tells it which files are programs.

@@ -414,12 +414,42 @@ std::string OneRow() {
     return row + "\n";
 }
 
-TEST_F(BatchFiles, DashAsOutputIsStandardOutput) {
+TEST_F(BatchFiles, DashAndDevStdoutAsOutputAreStandardOutput) {
     Write("log.csv", "30,20,1013\n");
-    const auto r = RunProcess(kCalc, {"-o", "-", Path("log.csv")});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, OneRow());
+    for (const char* target : {"-", "/dev/stdout", "/dev/fd/1"}) {
+        const auto r = RunProcess(kCalc, {"-o", target, Path("log.csv")});
+        EXPECT_EQ(r.exitCode, 0) << target << ": " << r.err;
+        EXPECT_EQ(r.out, OneRow()) << target;
+    }
     EXPECT_EQ(Entries(), std::set<std::string>{"log.csv"});
+}
+
+TEST_F(BatchFiles, DevStdoutOnAFileWritesThatFile) {
+    // As "hygrovant-calc -o /dev/stdout log.csv > out.csv": the shell's file
+    // gets the rows and stays the same file.
+    Write("log.csv", "30,20,1013\n");
+    Write("out.csv", "");
+    struct stat before {};
+    ASSERT_EQ(::stat(Path("out.csv").c_str(), &before), 0);
+    const std::string out = Path("out.csv");
+    const std::string log = Path("log.csv");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int fd = ::open(out.c_str(), O_WRONLY | O_TRUNC);
+        ::dup2(fd, 1);
+        ::execl(kCalc.c_str(), kCalc.c_str(), "-o", "/dev/stdout", log.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Read("out.csv"), OneRow());
+    struct stat after {};
+    ASSERT_EQ(::stat(Path("out.csv").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Entries(), (std::set<std::string>{"log.csv", "out.csv"}));
 }
 
 #ifndef _WIN32

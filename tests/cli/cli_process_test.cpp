@@ -139,3 +139,47 @@ TEST(CliProcess, HelpAndVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text of the first ``` block after `marker` in the README.
+std::string ReadmeBlockAfter(const std::string& readme, const std::string& marker) {
+    const std::size_t at = readme.find(marker);
+    if (at == std::string::npos) return {};
+    const std::size_t open = readme.find("```", at);
+    const std::size_t start = readme.find('\n', open) + 1;
+    return readme.substr(start, readme.find("```", start) - start);
+}
+
+TEST(CliProcess, ReadmeLoggerExampleIsWhatTheProgramWrites) {
+    std::ifstream file(std::string(HYGROVANT_SOURCE_DIR) + "/README.md", std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    const std::string readme = text.str();
+    const std::string command = ReadmeBlockAfter(readme, "So:\n");
+    EXPECT_NE(command.find("--skip-lines 3 --missing -999,9 --missing '' \\\n"
+                           "    --dry 2 --wet 3 --pressure 4 -o ergebnis.csv messhuette.csv"),
+              std::string::npos)
+        << command;
+    // The README shows the file with LF; the logger writes CRLF.
+    auto crlf = [](const std::string& lf) {
+        std::string out;
+        for (const char c : lf) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    const std::string input = crlf(ReadmeBlockAfter(readme, "`messhuette.csv` (CRLF line ends)"));
+    const std::string output = crlf(ReadmeBlockAfter(readme, "writes `ergebnis.csv`"));
+    ASSERT_FALSE(input.empty());
+    ASSERT_FALSE(output.empty());
+    const auto r = RunProcess(kCalc,
+                              {"--skip-lines", "3", "--missing", "-999,9", "--missing", "", "--dry",
+                               "2", "--wet", "3", "--pressure", "4", "-"},
+                              input);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, output);
+    EXPECT_EQ(r.err,
+              "hygrovant-calc: 2 of 4 row(s) had a missing reading and were written without "
+              "results\n");
+}
+
+}  // namespace
