@@ -66,5 +66,8 @@ wine_server_started=1
 # Wine hides the host's QT_* variables from Windows programs, so QT_QPA_PLATFORM
 # is not set: the GUI suites use Qt's offscreen platform as on Linux (their
 # main picks it), and the program under test its own windows platform.
+# On a loaded machine Wine now and then fails to start a test program at all
+# (no output, a hundredth of a second); such a test gets a second run.
 # shellcheck disable=SC2086
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 ${CTEST_ARGS:-}
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 \
+  --repeat until-pass:2 ${CTEST_ARGS:-}
