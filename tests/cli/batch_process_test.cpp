@@ -429,6 +429,8 @@ TEST_F(BatchFiles, DashAndDevStdoutAsOutputAreStandardOutput) {
     EXPECT_EQ(Entries(), std::set<std::string>{"log.csv"});
 }
 
+#ifndef _WIN32
+// fork and the descriptor it inherits: POSIX only.
 TEST_F(BatchFiles, DevStdoutOnAFileWritesThatFile) {
     // As "hygrovant-calc -o /dev/stdout log.csv > out.csv": the shell's file
     // gets the rows and stays the same file.
@@ -456,6 +458,7 @@ TEST_F(BatchFiles, DevStdoutOnAFileWritesThatFile) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(Entries(), (std::set<std::string>{"log.csv", "out.csv"}));
 }
+#endif  // _WIN32
 
 #ifndef _WIN32
 // Symbolic links, named pipes and devices: POSIX only.
