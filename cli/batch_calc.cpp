@@ -307,8 +307,12 @@ BatchSummary ProcessBatch(const std::vector<BatchInput>& inputs, const BatchOpti
     }
     reporter.ClearProgress();
     if (summary.badRows > 0) {
+        // A relative humidity or dew point may also be one that no air has.
+        const bool inverse = options.reading != psychro::HumidityReading::WetBulb;
         diagnostics << "hygrovant-calc: " << summary.badRows << " of " << summary.rows
-                    << " row(s) had fields that are not numbers or were malformed\n";
+                    << (inverse ? " row(s) had fields that are not numbers, were malformed or "
+                                  "were no possible reading\n"
+                                : " row(s) had fields that are not numbers or were malformed\n");
     }
     if (summary.missingRows > 0) {
         diagnostics << "hygrovant-calc: " << summary.missingRows << " of " << summary.rows
