@@ -265,6 +265,14 @@ void PrintTo(const SignalCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The folder's file system has unnamed files (O_TMPFILE).
+bool UnnamedFilesIn(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 class KilledRun : public BatchFiles, public ::testing::WithParamInterface<SignalCase> {};
 
 // Starts the calculator writing `-o out.csv` from the named pipe "pipe";
@@ -301,7 +309,14 @@ TEST_P(KilledRun, LeavesNoFileAndDiesOfTheSignal) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), signal);
     ::unlink(Path("pipe").c_str());
-    EXPECT_EQ(Entries(), std::set<std::string>{});
+    if (signal == SIGKILL && !UnnamedFilesIn(m_dir)) {
+        // Where the file system has no unnamed files the output goes to a
+        // named temporary file, which SIGKILL leaves; the target name still
+        // never holds a partial output.
+        EXPECT_EQ(Entries().count("out.csv"), 0u);
+    } else {
+        EXPECT_EQ(Entries(), std::set<std::string>{});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, KilledRun,
