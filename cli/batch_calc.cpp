@@ -74,8 +74,9 @@ public:
           m_output(output),
           m_reporter(reporter),
           m_summary(summary),
-          // Each thread has two batches in flight (a few MB with their
-          // output), so the count is capped to keep memory bounded.
+          // Each thread has up to four blocks in flight (about 2 MB each
+          // with their output), so the count is capped to keep memory
+          // bounded.
           m_threads(std::clamp(options.threads, 1u, kMaxThreads)) {}
 
     bool RunFile(const BatchInput& input);
@@ -224,14 +225,16 @@ bool BatchRun::RunHere(CsvReader& reader, const FileContext& ctx, std::unique_pt
 
 // Several threads: the reader cuts the input into blocks of whole lines,
 // the workers read their records, compute and write the rows, and the
-// blocks are written out here in the order they were read. Up to two blocks
-// per thread are in flight, so that every worker has the next one at hand
-// while the oldest is waited for. Lines the workers cannot read on their
-// own (quotes, another line end) are read here, a batch at a time.
+// blocks are written out here in the order they were read. Up to four
+// blocks per thread are in flight: the rows must go out in order, so while
+// the oldest block is held up (its worker descheduled on a busy machine) the
+// other workers go on with the next ones instead of waiting. Lines the
+// workers cannot read on their own (quotes, another line end) are read
+// here, a batch at a time.
 bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext> ctx,
                             std::unique_ptr<Job> job, std::size_t first) {
     if (!m_pool) m_pool = std::make_unique<WorkerPool>(m_threads);
-    const std::size_t maxInFlight = std::size_t{2} * m_threads;
+    const std::size_t maxInFlight = std::size_t{4} * m_threads;
     std::deque<std::unique_ptr<Job>> pending;
     auto submit = [&](std::unique_ptr<Job> j) {
         j->task.run = [p = j.get()] { p->Run(); };
@@ -304,8 +307,12 @@ BatchSummary ProcessBatch(const std::vector<BatchInput>& inputs, const BatchOpti
     }
     reporter.ClearProgress();
     if (summary.badRows > 0) {
+        // A relative humidity or dew point may also be one that no air has.
+        const bool inverse = options.reading != psychro::HumidityReading::WetBulb;
         diagnostics << "hygrovant-calc: " << summary.badRows << " of " << summary.rows
-                    << " row(s) had fields that are not numbers or were malformed\n";
+                    << (inverse ? " row(s) had fields that are not numbers, were malformed or "
+                                  "were no possible reading\n"
+                                : " row(s) had fields that are not numbers or were malformed\n");
     }
     if (summary.missingRows > 0) {
         diagnostics << "hygrovant-calc: " << summary.missingRows << " of " << summary.rows

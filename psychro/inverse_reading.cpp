@@ -33,29 +33,51 @@ struct Forward {
     }
 };
 
-// Bisection for f(x) = target on [lo, hi] with f increasing; false when
-// the target lies outside f(lo)..f(hi).
+// Root of f(x) = target on [lo, hi] with f increasing; false when the
+// target lies outside f(lo)..f(hi). The Illinois form of regula falsi: the
+// secant through the bracket's ends, with the value kept at an end that
+// stays put halved, so that both ends close in; a secant point closer than
+// half the tolerance to an end is moved inwards by that much, and a step
+// that does not halve the bracket is followed by a bisection. About ten
+// evaluations instead of the fifty of plain bisection.
 bool Bisect(const Forward& f, double target, double lo, double hi, double& root) {
     double flo = f(lo) - target;
     double fhi = f(hi) - target;
     if (!(flo <= 0 && fhi >= 0)) return false;
-    while (hi - lo > kRootTolerance) {
-        const double mid = lo + (hi - lo) / 2;
-        if (mid <= lo || mid >= hi) break;
-        const double fmid = f(mid) - target;
-        if (fmid == 0) {
-            root = mid;
+    int side = 0;  // which end moved last: -1 lo, +1 hi
+    bool bisect = false;
+    for (int i = 0; i < 400 && hi - lo > kRootTolerance; ++i) {
+        const double width = hi - lo;
+        double x = lo + (hi - lo) / 2;
+        if (!bisect && fhi != flo) {
+            x = lo - flo * (hi - lo) / (fhi - flo);
+            const double margin = kRootTolerance / 2;
+            if (!(x > lo + margin)) x = lo + margin;
+            if (!(x < hi - margin)) x = hi - margin;
+        }
+        if (x <= lo || x >= hi) break;
+        const double fx = f(x) - target;
+        if (fx == 0) {
+            root = x;
             return true;
         }
-        if (fmid < 0) {
-            lo = mid;
-            flo = fmid;
+        if (fx < 0) {
+            lo = x;
+            flo = fx;
+            if (side == -1) fhi /= 2;
+            side = -1;
         } else {
-            hi = mid;
-            fhi = fmid;
+            hi = x;
+            fhi = fx;
+            if (side == 1) flo /= 2;
+            side = 1;
         }
+        bisect = !bisect && hi - lo > width / 2;
     }
-    root = -flo <= fhi ? lo : hi;
+    // The end whose (unhalved) value is nearer the target.
+    const double nearLo = f(lo) - target;
+    const double nearHi = f(hi) - target;
+    root = -nearLo <= nearHi ? lo : hi;
     return true;
 }
 
@@ -86,6 +108,9 @@ std::string_view InverseErrorText(InverseError error) {
         case InverseError::HumidityAbove100: return "the relative humidity is above 100 %";
         case InverseError::DewPointAboveTemperature:
             return "the dew point is above the dry temperature";
+        case InverseError::DewPointAboveSaturation:
+            return "the dew point is above that of saturated air at the dry temperature (over "
+                   "ice below 0 degC)";
         case InverseError::NoRoot: return "no wet-bulb temperature gives this reading";
     }
     return "";
@@ -129,6 +154,10 @@ WetBulbReading WetBulbFromDewPoint(double dry, double dewPoint, double pressure,
         return reading;
     }
     const double t = TemperatureInCelsius(dry, unit);
+    if (vapour > SaturationVapourPressure(t)) {
+        reading.error = InverseError::DewPointAboveSaturation;
+        return reading;
+    }
     const Forward f{t, pressure, SaturationVapourPressure(t), unit, false};
     return Solve(f, vapour, dry);
 }

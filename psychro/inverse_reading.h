@@ -18,7 +18,10 @@ enum class InverseError {
     HumidityNotPositive,       // RH <= 0 %: no vapour, no dew point
     HumidityAbove100,          // RH > 100 %
     DewPointAboveTemperature,  // dew point above T
-    NoRoot,                    // no T' at or below T gives the reading
+    // The dew point's vapour pressure is above saturation at T: the dew point
+    // formula is over water, and below 0 degC saturation is over ice.
+    DewPointAboveSaturation,
+    NoRoot,  // no T' at or below T gives the reading
 };
 
 // Readable English text of an error, for messages ("" for None).
@@ -39,7 +42,7 @@ struct WetBulbReading {
 //   RelativeHumidity(PsychrometerVapourPressure(E(T'), T, T', p), E(T)) = RH
 // for T' in [-264 degC, T], where E is SaturationVapourPressure: the vapour
 // pressure grows with T' on the ice branch (T' < 0) and on the water branch
-// (T' >= 0) alike, and is continuous at 0, so bisection on each branch finds
+// (T' >= 0) alike, and is continuous at 0, so a bracketed search on each branch finds
 // the one root. The root is kept to 1e-12 in the unit of T', far below what
 // changes the fifth decimal of any result.
 WetBulbReading WetBulbFromRelativeHumidity(double dry, double relativeHumidity, double pressure,

@@ -1,27 +1,40 @@
 #include "ui/field_warnings.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QStyle>
+#include <algorithm>
 
 #include "platform/dialog.h"
 #include "platform/palette_contrast.h"
 #include "res/resource_ids.h"
 #include "ui/localized_string.h"
 
-namespace {
-
-// Whether `edit` shows only part of its text.
-bool IsCut(const QLineEdit& edit) {
+bool FieldWarnings::IsCut(const QLineEdit& edit) {
     const int frame = edit.hasFrame()
                           ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit)
                           : 0;
     // QLineEdit keeps two pixels free on each side within its frame.
     const int room = edit.contentsRect().width() - 2 * frame - 4;
-    return edit.fontMetrics().horizontalAdvance(edit.text()) > room;
+    const QString text = edit.text();
+    // Measuring a text costs more than the rest of a keystroke's work on a
+    // field. A result is digits, sign, point or the letters of nan and inf:
+    // one that fits by the widest of those characters fits unmeasured.
+    if (m_resultCharWidth == 0 || edit.font() != m_measuredFont) {
+        m_measuredFont = edit.font();
+        const QFontMetrics metrics(m_measuredFont);
+        m_resultCharWidth = 0;
+        for (const QChar c : QStringLiteral("0123456789-.naif"))
+            m_resultCharWidth = std::max(m_resultCharWidth, metrics.horizontalAdvance(c));
+    }
+    const bool resultCharsOnly = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return QStringLiteral("0123456789-.naif").contains(c);
+    });
+    if (resultCharsOnly && static_cast<qint64>(text.size()) * m_resultCharWidth <= room)
+        return false;
+    return edit.fontMetrics().horizontalAdvance(text) > room;
 }
-
-}  // namespace
 
 QColor FieldWarnings::WarningColour(const QColor& base) {
     return platform::WithContrast(QColor(255, 0, 0), base);

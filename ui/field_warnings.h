@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -32,6 +33,8 @@ protected:
 
 private:
     void UpdateColour(QLineEdit& edit, int index);
+    // Whether `edit` shows only part of its text.
+    bool IsCut(const QLineEdit& edit);
 
     struct FieldLook {
         bool marked = false;
@@ -41,6 +44,8 @@ private:
     static constexpr int kFields = psychro::kLastCheckedField - psychro::kFirstCheckedField + 1;
     std::array<FieldLook, kFields> m_shown{};
     std::array<QLineEdit*, kFields> m_fields{};
+    QFont m_measuredFont;
+    int m_resultCharWidth = 0;
     QColor m_lastBase;
     QColor m_lastWarning;
 };

@@ -260,6 +260,10 @@ TEST(BatchReadings, HumidityColumnGivesTheWetTemperature) {
     EXPECT_NE(err.find("log.csv:3: no such reading: the relative humidity is above 100 %"),
               std::string::npos)
         << err;
+    EXPECT_NE(err.find("1 of 3 row(s) had fields that are not numbers, were malformed or were "
+                       "no possible reading"),
+              std::string::npos)
+        << err;
     EXPECT_EQ(status, 1);
     std::getline(lines, row);
     EXPECT_EQ(Split(row, ';')[10], "80.50000");  // the relative humidity

@@ -1,6 +1,7 @@
 // Arbitrary bytes through the streaming CSV reader. The records must not
-// depend on how the input arrives: read in pieces of one to a few bytes, the
-// reader must give exactly the records it gives for one large read. Records
+// depend on how the input arrives: read in pieces of one to a few bytes, or
+// taken as blocks of raw lines wherever the reader allows it, the reader
+// must give exactly the records it gives for one large read. Records
 // without structural faults must survive being written back with every field
 // quoted and read again.
 #include <cstddef>
@@ -17,6 +18,8 @@ namespace {
 using hygrovant::cli::CsvBatch;
 using hygrovant::cli::CsvReader;
 using hygrovant::cli::InputSource;
+using hygrovant::cli::LineEnd;
+using hygrovant::cli::RawBlock;
 
 // Serves a byte string in pieces whose sizes cycle through `pieces`.
 class PieceSource final : public InputSource {
@@ -44,13 +47,16 @@ private:
 struct Record {
     std::uint64_t line;
     std::uint8_t problems;
+    LineEnd end;
     std::vector<std::string> fields;
     bool operator==(const Record&) const = default;
 };
 
+// With blockBytes, after the first batch the lines go as raw blocks of up
+// to that many bytes (and 4 lines) wherever the reader takes them.
 std::vector<Record> ReadAll(std::string_view data, const std::vector<std::size_t>& pieces,
                             char delimiter, std::size_t maxRecordBytes,
-                            std::string* firstLine = nullptr) {
+                            std::string* firstLine = nullptr, std::size_t blockBytes = 0) {
     PieceSource source(data, pieces);
     CsvReader reader(source, maxRecordBytes, pieces.empty() ? std::size_t{1} << 16 : 7);
     const std::string_view peek = reader.PeekFirstLine();
@@ -58,9 +64,16 @@ std::vector<Record> ReadAll(std::string_view data, const std::vector<std::size_t
     reader.SetDelimiter(delimiter);
     std::vector<Record> out;
     CsvBatch batch;
-    while (reader.ReadBatch(batch, 3, 64)) {
+    RawBlock block;
+    for (bool started = false;; started = true) {
+        if (started && blockBytes && reader.TakeRawBlock(block, blockBytes, 4)) {
+            if (block.data.empty()) __builtin_trap();
+            CsvReader::ReadRawBlock(block, delimiter, maxRecordBytes, batch);
+        } else if (!reader.ReadBatch(batch, 3, 64)) {
+            break;
+        }
         for (const auto& r : batch.records) {
-            Record rec{r.line, r.problems, {}};
+            Record rec{r.line, r.problems, r.end, {}};
             for (std::uint32_t f = 0; f < r.fieldCount; ++f)
                 rec.fields.emplace_back(batch.Field(r.firstField + f));
             out.push_back(std::move(rec));
@@ -86,6 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto pieces = ReadAll(text, {1, 2, 3, 5, 1, 7}, delimiter, maxRecord, &peekPieces);
     if (whole != pieces) __builtin_trap();
     if (peekWhole != peekPieces) __builtin_trap();
+    // Small blocks are read by the one pass over plain lines, blocks longer
+    // than the record limit by the reader's own state machine.
+    for (const std::size_t blockBytes : {std::size_t{8}, std::size_t{512}}) {
+        if (ReadAll(text, {}, delimiter, maxRecord, nullptr, blockBytes) != whole) __builtin_trap();
+        if (ReadAll(text, {1, 2, 3, 5, 1, 7}, delimiter, maxRecord, nullptr, blockBytes) != whole)
+            __builtin_trap();
+    }
 
     // Write sound records back, every field quoted, and read them again.
     std::string written;

@@ -177,11 +177,41 @@ const ErrorCase kErrorCases[] = {
     {"dp_above_dry", DP, 20, 20.5, 1013.25, InverseError::DewPointAboveTemperature},
     {"dp_nan_dry", DP, kNaN, 10, 1013.25, InverseError::NotFinite},
     {"dp_no_vapour_pressure", DP, 20, -240, 1013.25, InverseError::NoRoot},
+    // Just below T over ice: more vapour than saturated air holds.
+    {"dp_above_ice_saturation", DP, -9, -9.5, 1013.25, InverseError::DewPointAboveSaturation},
     {"dp_negative_pressure", DP, 20, 10, -1000, InverseError::NoRoot},
 };
 
 INSTANTIATE_TEST_SUITE_P(Readings, ImpossibleReading, ::testing::ValuesIn(kErrorCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A sweep over the range loggers see, both branches, both readings: every
+// point must print its reading again.
+TEST(InverseReading, RoundTripsOverAGrid) {
+    for (double t = -35; t <= 55; t += 6.5) {
+        for (double p : {650.0, 1013.25}) {
+            for (double rh : {0.5, 5.0, 33.3, 77.7, 99.9}) {
+                const WetBulbReading w = WetBulbFromRelativeHumidity(t, rh, p, C);
+                ASSERT_TRUE(w.ok()) << t << " " << rh << " " << p;
+                const ResultTexts texts =
+                    FormatPsychroResults(ComputePsychroResults({t, w.wetTemperature, p, C}), C);
+                EXPECT_EQ(texts[6].text, FormatFixed(rh, 5)) << t << " degC, " << p << " hPa";
+            }
+            // Below 0 degC saturation is over ice, and the dew point of
+            // saturated air lies 1 to 3 K below T.
+            for (double depression : {0.05, 3.0, 12.0, 30.0}) {
+                const double dew = t - (t < 0 ? depression + 4 : depression);
+                const WetBulbReading w = WetBulbFromDewPoint(t, dew, p, C);
+                ASSERT_TRUE(w.ok()) << t << " " << dew << " " << p;
+                const ResultTexts texts =
+                    FormatPsychroResults(ComputePsychroResults({t, w.wetTemperature, p, C}), C);
+                // As numbers: a dew point of 0 may come back as -0.00000.
+                EXPECT_EQ(std::stod(texts[10].text), std::stod(FormatFixed(dew, 5)))
+                    << t << " degC, " << p << " hPa";
+            }
+        }
+    }
+}
 
 TEST(InverseReading, SaturatedAirHasTheDryTemperatureAsWetTemperature) {
     EXPECT_EQ(WetBulbFromRelativeHumidity(21.5, 100, 1013.25, C).wetTemperature, 21.5);
