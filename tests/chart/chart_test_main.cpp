@@ -4,8 +4,11 @@
 
 #include <QGuiApplication>
 
+#include "tests/common/private_runtime_folder.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const testsupport::PrivateRuntimeFolder runtime;
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
