@@ -288,7 +288,11 @@ pid_t StartFromPipe(const std::string& out, const std::string& in, void (*prepar
         // No core file from SIGQUIT in the test's folder.
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
-        std::signal(SIGPIPE, SIG_DFL);  // the tests ignore it
+        // The default actions, whatever the test was started with (the tests
+        // ignore SIGPIPE; a shell starts background jobs with SIGINT and
+        // SIGQUIT ignored, nohup ignores SIGHUP).
+        for (const int s : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGUSR1, SIGALRM})
+            std::signal(s, SIG_DFL);
         if (prepare) prepare();
         ::execl(kCalc.c_str(), kCalc.c_str(), "-o", out.c_str(), in.c_str(),
                 static_cast<char*>(nullptr));
