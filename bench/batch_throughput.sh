@@ -17,10 +17,10 @@
 #
 # With --reference OTHER_CALC every timed run is also made with another build
 # (for instance one of an earlier commit), interleaved with this one; the
-# report then gives both medians and their ratio, and the other build's
-# output must be the same bytes.
+# report then gives both medians and their ratio, and says where the other
+# build's output differs.
 #
-# All runs: about 2 minutes for 10 million rows on 15 processors.
+# All runs take a few minutes for 10 million rows (twice that with --reference).
 #
 # Usage: bench/batch_throughput.sh [--reference OTHER_CALC] [--record]
 #                                  [BUILD_DIR|HYGROVANT_CALC] [ROWS] [RUNS]
@@ -157,9 +157,10 @@ declare -A sums
 for i in "${!names[@]}"; do
   read -r -a opts <<< "${options[$i]}"
   sums[$i]="$(output_sum "$calc" "${inputs[$i]}" "${opts[@]}")"
+  # A reference build of another version may write other bytes on purpose
+  # (a changed option or default): that is reported, the recorded sums decide.
   if [ -n "$reference" ] && [ "$(output_sum "$reference" "${inputs[$i]}" "${opts[@]}")" != "${sums[$i]}" ]; then
-    echo "OUTPUT DIFFERS from the reference build: ${names[$i]}"
-    status=1
+    echo "note: the output differs from the reference build's: ${names[$i]}"
   fi
 done
 for ((r = 0; r < runs; r++)); do

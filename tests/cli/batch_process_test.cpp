@@ -206,7 +206,12 @@ TEST_F(BatchFiles, LoggerFileGoesThroughUnprepared) {
               std::string::npos)
         << r.err;
     std::string header = "Zeitstempel;Trocken;Feucht;Luftdruck";
-    for (const auto& f : psychro::kResultFields) header += ";" + std::string(f.name);
+    // Appended piece by piece: GCC 12's -Wrestrict takes ";" + name for an
+    // overlapping copy in Release builds.
+    for (const auto& f : psychro::kResultFields) {
+        header += ';';
+        header += f.name;
+    }
     // The byte-order mark is kept, so that spreadsheets still read UTF-8.
     EXPECT_EQ(Read("out.csv"), "\xEF\xBB\xBF" + header + "\r\n" +
                                    LoggerRow("2024-03-01 08:00:00", "21,4", "15,9", "1008,7") +
@@ -424,6 +429,8 @@ TEST_F(BatchFiles, DashAndDevStdoutAsOutputAreStandardOutput) {
     EXPECT_EQ(Entries(), std::set<std::string>{"log.csv"});
 }
 
+#ifndef _WIN32
+// fork and the descriptor it inherits: POSIX only.
 TEST_F(BatchFiles, DevStdoutOnAFileWritesThatFile) {
     // As "hygrovant-calc -o /dev/stdout log.csv > out.csv": the shell's file
     // gets the rows and stays the same file.
@@ -451,6 +458,7 @@ TEST_F(BatchFiles, DevStdoutOnAFileWritesThatFile) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(Entries(), (std::set<std::string>{"log.csv", "out.csv"}));
 }
+#endif  // _WIN32
 
 #ifndef _WIN32
 // Symbolic links, named pipes and devices: POSIX only.
@@ -509,8 +517,10 @@ TEST_F(BatchFiles, FolderAsOutputIsRefusedBeforeReading) {
     ASSERT_TRUE(std::filesystem::create_directory(Path("dir")));
     const auto r = RunProcess(kCalc, {"-o", Path("dir"), Path("log.csv")});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("'" + Path("dir") + "' is a folder, not a file"), std::string::npos)
-        << r.err;
+    std::string folderMessage = "'";
+    folderMessage += Path("dir");
+    folderMessage += "' is a folder, not a file";
+    EXPECT_NE(r.err.find(folderMessage), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("not a number"), std::string::npos) << r.err;
     EXPECT_EQ(Entries(), (std::set<std::string>{"log.csv", "dir"}));
 }
