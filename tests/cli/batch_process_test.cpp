@@ -271,6 +271,14 @@ void PrintTo(const SignalCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The folder's file system has unnamed files (O_TMPFILE).
+bool UnnamedFilesIn(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 class KilledRun : public BatchFiles, public ::testing::WithParamInterface<SignalCase> {};
 
 // Starts the calculator writing `-o out.csv` from the named pipe "pipe";
@@ -281,7 +289,11 @@ pid_t StartFromPipe(const std::string& out, const std::string& in, void (*prepar
         // No core file from SIGQUIT in the test's folder.
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
-        std::signal(SIGPIPE, SIG_DFL);  // the tests ignore it
+        // The default actions, whatever the test was started with (the tests
+        // ignore SIGPIPE; a shell starts background jobs with SIGINT and
+        // SIGQUIT ignored, nohup ignores SIGHUP).
+        for (const int s : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGUSR1, SIGALRM})
+            std::signal(s, SIG_DFL);
         if (prepare) prepare();
         ::execl(kCalc.c_str(), kCalc.c_str(), "-o", out.c_str(), in.c_str(),
                 static_cast<char*>(nullptr));
@@ -307,7 +319,14 @@ TEST_P(KilledRun, LeavesNoFileAndDiesOfTheSignal) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), signal);
     ::unlink(Path("pipe").c_str());
-    EXPECT_EQ(Entries(), std::set<std::string>{});
+    if (signal == SIGKILL && !UnnamedFilesIn(m_dir)) {
+        // Where the file system has no unnamed files the output goes to a
+        // named temporary file, which SIGKILL leaves; the target name still
+        // never holds a partial output.
+        EXPECT_EQ(Entries().count("out.csv"), 0u);
+    } else {
+        EXPECT_EQ(Entries(), std::set<std::string>{});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, KilledRun,

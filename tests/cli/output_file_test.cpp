@@ -24,6 +24,9 @@ namespace {
 
 using Temporary = AtomicOutputFile::Temporary;
 
+// The signals the tests send, whose default action ends the process.
+constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGXFSZ};
+
 class OutputFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -55,16 +58,17 @@ protected:
         return names;
     }
 
-    // Runs `body` in a child process with the signals' default actions (the
-    // test program ignores SIGPIPE) and no core files; returns its wait
-    // status.
+    // Runs `body` in a child process with the signals' default actions
+    // (the test program ignores SIGPIPE; a shell starts background jobs with
+    // SIGINT and SIGQUIT ignored, nohup ignores SIGHUP) and no core files;
+    // returns its wait status.
     template <typename Body>
     int InChild(Body body) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             const rlimit noCore{0, 0};
             ::setrlimit(RLIMIT_CORE, &noCore);
-            std::signal(SIGPIPE, SIG_DFL);
+            for (const int s : kSignals) std::signal(s, SIG_DFL);
             body();
             ::_exit(0);
         }
@@ -98,8 +102,6 @@ TEST_P(SignalDuringOutput, LeavesTheTargetAsItWasAndKillsTheProcess) {
     EXPECT_EQ(Entries(), std::set<std::string>{"out.csv"});
     EXPECT_EQ(ReadTarget(), "old contents\n");
 }
-
-constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGXFSZ};
 
 INSTANTIATE_TEST_SUITE_P(Forms, SignalDuringOutput,
                          ::testing::Combine(::testing::Values(Temporary::UnnamedWherePossible,

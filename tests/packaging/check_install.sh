@@ -7,11 +7,12 @@
 #
 # Usage: check_install.sh --cmake CMAKE --build DIR --root DIR --prefix PREFIX
 #          --bindir REL --datadir REL --mandir REL --app-id ID --with-gui 0|1
+#          [--with-chart 0|1]
 #          --web-host HOST
 set -euo pipefail
 
 cmake_exe="" build="" root="" prefix="/usr" bindir="bin" datadir="share" mandir="share/man"
-app_id="" with_gui=1 web_host=""
+app_id="" with_gui=1 with_chart=0 web_host=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --cmake) cmake_exe="$2" ;;
@@ -23,6 +24,7 @@ while [ $# -gt 0 ]; do
     --mandir) mandir="$2" ;;
     --app-id) app_id="$2" ;;
     --with-gui) with_gui="$2" ;;
+    --with-chart) with_chart="$2" ;;
     --web-host) web_host="$2" ;;
     *) echo "check_install.sh: unknown argument $1" >&2; exit 2 ;;
   esac
@@ -61,6 +63,9 @@ meta="$metainfo/$app_id.metainfo.xml"
 programs=(hygrovant-calc)
 if [ "$with_gui" = 1 ]; then
   programs+=(hygrovant)
+fi
+if [ "$with_chart" = 1 ]; then
+  programs+=(hygrovant-chart)
 fi
 copyright="$base/$datadir/doc/hygrovant/copyright"
 changelog="$base/$datadir/doc/hygrovant/changelog.gz"

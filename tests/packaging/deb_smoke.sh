@@ -100,7 +100,7 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$meta" >/dev/null || fail "appstreamcli rejects $meta"
 fi
 if command -v man >/dev/null; then
-  for page in hygrovant hygrovant-calc; do
+  for page in hygrovant hygrovant-calc hygrovant-chart; do
     man -w "$page" >/dev/null || fail "man does not find $page"
   done
 fi
@@ -108,6 +108,11 @@ fi
 step "hygrovant-calc"
 hygrovant-calc --version || fail "hygrovant-calc --version failed"
 hygrovant-calc --unit celsius --format text 30 20 1013.25 || fail "hygrovant-calc failed on a reading"
+
+step "hygrovant-chart"
+printf 'd,w,p\n30,20,1013.25\n22.4,16.1,1008.7\n' >"$work/log.csv"
+hygrovant-chart -o "$work/chart.png" "$work/log.csv" || fail "hygrovant-chart failed on a small log"
+[ -s "$work/chart.png" ] || fail "hygrovant-chart wrote no chart"
 
 step "menu entry"
 exec_line="$(awk -F= '/^\[/ { in_entry = ($0 == "[Desktop Entry]") }
