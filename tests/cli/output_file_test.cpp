@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "cli/os_io.h"
 
@@ -24,8 +25,22 @@ namespace {
 
 using Temporary = AtomicOutputFile::Temporary;
 
-// The signals the tests send, whose default action ends the process.
-constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGXFSZ};
+// The signals the tests send, whose default action ends the process: those
+// of users, pipes, timers and limits, the rarer ones of the system, and the
+// first and last real-time signal (whose numbers are known only at run time).
+const std::vector<int> kSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,  SIGALRM,
+                                   SIGUSR1, SIGXFSZ, SIGPOLL, SIGPWR,  SIGRTMIN, SIGRTMAX};
+
+// A signal's name for a test name: its abbreviation, or RTMIN+n / RTMAX-n.
+std::string SignalName(int signal) {
+    if (signal >= SIGRTMIN && signal <= SIGRTMAX) {
+        if (signal == SIGRTMIN) return "RTMIN";
+        if (signal == SIGRTMAX) return "RTMAX";
+        return "RTMIN" + std::to_string(signal - SIGRTMIN);
+    }
+    const char* const abbreviation = sigabbrev_np(signal);
+    return abbreviation ? abbreviation : "SIG" + std::to_string(signal);
+}
 
 class OutputFileTest : public ::testing::Test {
 protected:
@@ -109,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, SignalDuringOutput,
                                             ::testing::ValuesIn(kSignals)),
                          [](const auto& row) {
                              return std::string(TemporaryName(std::get<0>(row.param))) + "_" +
-                                    sigabbrev_np(std::get<1>(row.param));
+                                    SignalName(std::get<1>(row.param));
                          });
 
 class OutputForms : public OutputFileTest, public ::testing::WithParamInterface<Temporary> {};
