@@ -9,9 +9,11 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 #include "chart/time_parse.h"
+#include "psychro/calculation_pass.h"
 #include "psychro/extra_results.h"
 #include "psychro/psychro_formulas.h"
 
@@ -223,11 +225,8 @@ QString ChartPainter::Text(const char* english, const char* german) const {
 }
 
 QString ChartPainter::UnitSymbol() const {
-    switch (m_options.unit) {
-        case psychro::TemperatureUnit::Fahrenheit: return QString::fromUtf8("°F");
-        case psychro::TemperatureUnit::Kelvin: return QStringLiteral("K");
-        default: return QString::fromUtf8("°C");
-    }
+    const std::string_view symbol = psychro::TemperatureUnitSymbol(m_options.unit);
+    return QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size()));
 }
 
 QString ChartPainter::Number(double value, int decimals) const {

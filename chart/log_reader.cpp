@@ -8,6 +8,7 @@
 #include "cli/column_choice.h"
 #include "cli/csv_reader.h"
 #include "cli/result_columns.h"
+#include "cli/text_util.h"
 #include "psychro/calculation_pass.h"
 #include "psychro/extra_results.h"
 
@@ -15,30 +16,17 @@ namespace hygrovant::chart {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-bool AllDigits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 // The time column, chosen as the reading columns are: a 1-based number, or
 // a header name (exact, then with white space trimmed). -1 when not found.
 int FindColumn(const cli::FileLayout& layout, const std::string& wanted) {
-    if (AllDigits(wanted)) {
+    if (cli::AllDigits(wanted)) {
         const unsigned long n = wanted.size() > 9 ? 0 : std::stoul(wanted);
         return n == 0 ? -1 : static_cast<int>(n - 1);
     }
     for (std::size_t f = 0; f < layout.names.size(); ++f)
         if (layout.names[f] == wanted) return static_cast<int>(f);
     for (std::size_t f = 0; f < layout.names.size(); ++f)
-        if (Trim(layout.names[f]) == Trim(wanted)) return static_cast<int>(f);
+        if (cli::TrimBlanks(layout.names[f]) == cli::TrimBlanks(wanted)) return static_cast<int>(f);
     return -1;
 }
 

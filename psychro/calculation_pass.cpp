@@ -6,6 +6,7 @@
 #include <limits>
 #include <system_error>
 
+#include "psychro/c_locale_chars.h"
 #include "psychro/fixed_format.h"
 #include "psychro/psychro_formulas.h"
 
@@ -35,15 +36,6 @@ std::string_view TemperatureUnitSymbol(TemperatureUnit unit) {
 
 namespace {
 
-bool IsCSpace(char c) {
-    // isspace() in the C locale, without consulting the current locale.
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // Decimal order of magnitude of a plain decimal number text such as
 // "000123.45e-7" (no sign): the power of ten of its first significant digit.
 // Only called for texts that std::from_chars found out of range, so there is
@@ -53,7 +45,7 @@ long long DecimalMagnitude(std::string_view s) {
     long long leadingIntDigits = 0;
     bool significantSeen = false;
     long long magnitude = 0;
-    for (; i < s.size() && IsDigit(s[i]); ++i) {
+    for (; i < s.size() && IsCDigit(s[i]); ++i) {
         if (s[i] != '0') significantSeen = true;
         if (significantSeen) ++leadingIntDigits;
     }
@@ -63,7 +55,7 @@ long long DecimalMagnitude(std::string_view s) {
     if (i < s.size() && s[i] == '.') {
         ++i;
         long long zeros = 0;
-        for (; i < s.size() && IsDigit(s[i]); ++i) {
+        for (; i < s.size() && IsCDigit(s[i]); ++i) {
             if (!significantSeen) {
                 if (s[i] == '0') {
                     ++zeros;
@@ -82,7 +74,7 @@ long long DecimalMagnitude(std::string_view s) {
             ++i;
         }
         long long exponent = 0;
-        for (; i < s.size() && IsDigit(s[i]); ++i) {
+        for (; i < s.size() && IsCDigit(s[i]); ++i) {
             if (exponent < 1'000'000'000) exponent = exponent * 10 + (s[i] - '0');
         }
         magnitude += negative ? -exponent : exponent;
@@ -104,7 +96,7 @@ double ParseDecimal(std::string_view text, bool& complete) {
     // also keeps std::from_chars from reading "inf" or "nan".
     const bool startsNumber =
         i < text.size() &&
-        (IsDigit(text[i]) || (text[i] == '.' && i + 1 < text.size() && IsDigit(text[i + 1])));
+        (IsCDigit(text[i]) || (text[i] == '.' && i + 1 < text.size() && IsCDigit(text[i + 1])));
     if (!startsNumber) {
         complete = false;
         return 0.0;

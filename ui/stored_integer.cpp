@@ -2,13 +2,11 @@
 
 #include <climits>
 
+#include "psychro/c_locale_chars.h"
+
 namespace {
 // The copy the conversion works on holds 511 characters and the terminator.
 constexpr std::size_t kCopyLimit = 511;
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 }  // namespace
 
 int ParseStoredInteger(std::string_view text) {
@@ -16,7 +14,7 @@ int ParseStoredInteger(std::string_view text) {
     if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos)
         text = text.substr(0, zero);
     std::size_t i = 0;
-    while (i < text.size() && IsSpace(text[i])) ++i;
+    while (i < text.size() && psychro::IsCSpace(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';

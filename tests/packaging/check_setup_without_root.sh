@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Checks how tools/setup.sh asks for packages it is missing, for a user who
+# is not root, on a machine where nothing is installed:
+#   - without sudo, every mode stops with status 2 before running anything,
+#     says that root or sudo is missing, and names the missing packages in an
+#     apt-get command the user can run as root;
+#   - with sudo, the mode installs through sudo (the first root command is
+#     `apt-get update`).
+# The script runs setup.sh with a PATH of its own: an `id` that reports an
+# ordinary user, a `dpkg-query` that knows no package, and recorders in place
+# of apt-get and sudo, so that nothing is installed and nothing is built.
+#
+# Usage: check_setup_without_root.sh SETUP_SH WORK_DIR
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 SETUP_SH WORK_DIR" >&2
+  exit 2
+fi
+setup="$1"
+work="$2"
+bash_exe="$(command -v bash)"
+rm -rf -- "$work"
+mkdir -p -- "$work/bin" "$work/bin-sudo"
+
+# write_tool DIR NAME BODY: a small shell script DIR/NAME.
+write_tool() {
+  printf '#!%s\n%s\n' "$bash_exe" "$3" >"$1/$2"
+  chmod 755 "$1/$2"
+}
+write_tool "$work/bin" id 'case "${1:-}" in -u) echo 1000 ;; -un) echo newcomer ;; *) echo "uid=1000(newcomer)" ;; esac'
+write_tool "$work/bin" dpkg-query 'exit 1'
+write_tool "$work/bin" apt-get "echo \"apt-get \$*\" >>'$work/root-commands'; exit 1"
+# What setup.sh uses before it asks for root.
+for tool in dirname nproc grep locale; do
+  path="$(command -v "$tool")" || continue
+  ln -s -- "$path" "$work/bin/$tool"
+done
+write_tool "$work/bin-sudo" sudo "echo \"sudo \$*\" >>'$work/root-commands'; exit 1"
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The packages a mode names: the words of its arrays in setup.sh.
+packages_of() {
+  local array words=""
+  for array in "$@"; do
+    words+=" $(sed -n "/^$array=(/,/^)/p" "$setup" | sed -e '1d' -e '$d' -e 's/#.*//')"
+  done
+  echo $words
+}
+
+declare -A arrays=(
+  [run]="build_packages"
+  [test]="build_packages test_packages"
+  [package]="build_packages package_packages"
+  [bench]="build_packages bench_packages"
+  [deps]="build_packages test_packages package_packages bench_packages"
+  [windows]="windows_packages"
+)
+for mode in run test package bench deps windows; do
+  rm -f -- "$work/root-commands"
+  status=0
+  env -i PATH="$work/bin" HOME="$work" "$bash_exe" "$setup" "$mode" \
+    >"$work/$mode.out" 2>"$work/$mode.err" || status=$?
+  [ "$status" -eq 2 ] || fail "$mode without sudo: exit status $status, not 2"
+  grep -q 'not root and sudo is not installed' "$work/$mode.err" ||
+    fail "$mode without sudo: does not say that root or sudo is missing"
+  grep -q "run tools/setup.sh $mode as root" "$work/$mode.err" ||
+    fail "$mode without sudo: does not offer running the mode as root"
+  grep -q 'install sudo' "$work/$mode.err" || fail "$mode without sudo: does not offer installing sudo"
+  # Only what the mode needs is missing here; the first array's packages are
+  # the first ones named, in the order of setup.sh.
+  first_array="${arrays[$mode]%% *}"
+  expected="$(packages_of "$first_array")"
+  grep -qF "apt-get install --no-install-recommends $expected" "$work/$mode.err" ||
+    fail "$mode without sudo: the apt-get line does not name: $expected"
+  for p in $(packages_of ${arrays[$mode]}); do
+    grep -qw -- "$p" "$work/$mode.err" || fail "$mode without sudo: $p is not named"
+  done
+  grep -q 'sudo: command not found' "$work/$mode.err" && fail "$mode without sudo: raw shell error"
+  [ -e "$work/root-commands" ] && fail "$mode without sudo: ran $(head -n 1 "$work/root-commands")"
+  if [ "$failures" -gt 0 ]; then
+    echo "--- setup.sh $mode said:" >&2
+    cat "$work/$mode.err" >&2
+  fi
+done
+
+# With sudo the missing packages are installed through it.
+rm -f -- "$work/root-commands"
+status=0
+env -i PATH="$work/bin-sudo:$work/bin" HOME="$work" "$bash_exe" "$setup" run \
+  >"$work/sudo.out" 2>"$work/sudo.err" || status=$?
+[ "$status" -ne 0 ] || fail "run with a failing sudo: exit status 0"
+if [ "$(head -n 1 "$work/root-commands" 2>/dev/null)" != "sudo apt-get update" ]; then
+  fail "run with sudo: the first root command was '$(head -n 1 "$work/root-commands" 2>/dev/null)', not 'sudo apt-get update'"
+fi
+grep -q 'sudo is not installed' "$work/sudo.err" && fail "run with sudo: says sudo is missing"
+
+if [ "$failures" -gt 0 ]; then
+  exit 1
+fi
+echo "ok: every mode names what is missing without sudo and installs through sudo with it"
