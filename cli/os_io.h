@@ -67,8 +67,10 @@ std::unique_ptr<InputSource> OpenInputFile(const std::string& path, std::string&
 // replaced, the link kept. A device, pipe or socket is written directly.
 // A folder is refused by Open, before anything is read. On Windows the
 // output goes to a temporary file in the same folder, moved over the target
-// in one step on Commit and removed on Ctrl+C, Ctrl+Break or the console
-// closing.
+// in one step on Commit (taking over the hidden, system and archive
+// attributes of the file it replaces, as the mode is kept on POSIX) and
+// removed on Ctrl+C, Ctrl+Break or the console closing; NUL, CON and named
+// pipes are written directly.
 class AtomicOutputFile {
 public:
     AtomicOutputFile();

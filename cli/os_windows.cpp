@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -204,10 +205,35 @@ std::unique_ptr<InputSource> OpenInputFile(const std::string& path, std::string&
     return std::make_unique<FdSource>(fd, true);
 }
 
+namespace {
+
+// The attributes a replaced file hands on to its successor, as the mode does
+// on POSIX. Read-only is not among them: a read-only file is not replaced.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// An existing target that is no file on a disk (NUL, CON, a COM port, a
+// named pipe), opened for writing; null for anything else.
+HANDLE OpenIfDevice(const std::wstring& target) {
+    const HANDLE handle =
+        ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    if (::GetFileType(handle) == FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+}  // namespace
+
 struct AtomicOutputFile::State {
     std::string target;
     std::wstring tempPath;
     int fd = -1;
+    bool direct = false;                       // a device, written as it is
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;  // what the result gets on Commit
     std::unique_ptr<FdSink> sink;
 };
 
@@ -236,6 +262,23 @@ bool AtomicOutputFile::Open(const std::string& target, std::string& error, Tempo
         error = "'" + target + "' is a folder, not a file";
         return false;
     }
+    // A device or pipe cannot be replaced by a file, and whatever reads it
+    // is to get the bytes: it is written as it is.
+    if (const HANDLE device = OpenIfDevice(targetPath.wstring())) {
+        const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(device), _O_BINARY);
+        if (fd < 0) {
+            ::CloseHandle(device);
+            error = "cannot write " + target + ": " + std::strerror(errno);
+            return false;
+        }
+        s.fd = fd;
+        s.direct = true;
+        s.sink = std::make_unique<FdSink>(fd);
+        return true;
+    }
+    const DWORD existing = ::GetFileAttributesW(targetPath.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & kKeptAttributes) != 0)
+        s.attributes = existing & kKeptAttributes;
     const std::filesystem::path folder = targetPath.parent_path();
     const std::wstring base = targetPath.filename().wstring();
     std::random_device seed;
@@ -277,7 +320,9 @@ bool AtomicOutputFile::Commit(std::string& error) {
         return false;
     }
     bool ok = true;
-    if (::_commit(s.fd) != 0) {
+    // A device has nothing to flush to a disk (and a pipe's flush would wait
+    // for its reader).
+    if (!s.direct && ::_commit(s.fd) != 0) {
         error = "cannot write " + s.target + ": " + std::strerror(errno);
         ok = false;
     }
@@ -286,6 +331,13 @@ bool AtomicOutputFile::Commit(std::string& error) {
         ok = false;
     }
     s.fd = -1;
+    if (s.direct) {
+        s.direct = false;
+        return ok;
+    }
+    // The result has the attributes of the file it replaces, or none.
+    if (ok) ::SetFileAttributesW(s.tempPath.c_str(), s.attributes);
+    s.attributes = FILE_ATTRIBUTE_NORMAL;
     // rename() never replaces an existing file on Windows; MoveFileExW does,
     // in one step, and with MOVEFILE_WRITE_THROUGH returns once it is on disk.
     if (ok && !::MoveFileExW(s.tempPath.c_str(), Wide(s.target).c_str(),
@@ -303,6 +355,8 @@ void AtomicOutputFile::Discard() {
     State& s = *m_state;
     if (s.fd >= 0) ::_close(s.fd);
     s.fd = -1;
+    s.direct = false;
+    s.attributes = FILE_ATTRIBUTE_NORMAL;
     if (!s.tempPath.empty()) {
         ::DeleteFileW(s.tempPath.c_str());
         s.tempPath.clear();

@@ -1,9 +1,10 @@
 // hygrovant-calc's files as bytes, on every system: a line end or a 0x1A
 // byte comes out exactly as it went in (a byte-order mark is read, not
 // repeated), whether the input is a file or standard input and the output
-// standard output or an -o file; -o replaces an existing file; input and
-// output names may hold any character and (on Windows) either folder
-// separator and a drive.
+// standard output or an -o file; -o replaces an existing file (on Windows
+// keeping its hidden and system attributes) and writes the null device as it
+// is; input and output names may hold any character and (on Windows) either
+// folder separator and a drive.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "psychro/calculation_pass.h"
 #include "tests/common/run_process.h"
@@ -210,6 +212,98 @@ TEST_F(CalcFiles, AbsoluteOutputPathInTheSystemsOwnForm) {
     EXPECT_EQ(Read("sub/out.csv"), ResultRow("30", "20", "1013", ',', "\n"));
     EXPECT_EQ(Entries("sub"), std::set<std::string>{"out.csv"});
 }
+
+// The system's null device takes the output as it is: nothing is put in its
+// place and no temporary file is left in the folder the program runs in.
+TEST_F(CalcFiles, TheNullDeviceIsWrittenAsItIs) {
+#ifdef _WIN32
+    const std::string nullDevice = "NUL";
+#else
+    const std::string nullDevice = "/dev/null";
+#endif
+    Write("in.csv", "30,20,1013\n");
+    EnterFolder();
+    const auto r = RunProcess(kCalc, {"-o", nullDevice, "in.csv"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Entries(), std::set<std::string>{"in.csv"});
+}
+
+#ifdef _WIN32
+// The result of -o takes over the hidden and system attributes of the file
+// it replaces, as it keeps the mode on POSIX; a new file gets neither.
+struct AttributeCase {
+    const char* name;
+    bool exists;       // out.csv is there before the run
+    DWORD attributes;  // set on it before the run
+};
+
+void PrintTo(const AttributeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReplacedAttributes : public CalcFiles, public ::testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(ReplacedAttributes, AreKeptByTheNewContents) {
+    const AttributeCase& c = GetParam();
+    constexpr DWORD kChecked = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    Write("in.csv", "30,20,1013\n");
+    const std::wstring out = (m_dir / "out.csv").wstring();
+    if (c.exists) {
+        Write("out.csv", "old contents\n");
+        ASSERT_TRUE(::SetFileAttributesW(out.c_str(), c.attributes));
+    }
+    const auto r = RunProcess(kCalc, {"-o", Path("out.csv"), Path("in.csv")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Read("out.csv"), ResultRow("30", "20", "1013", ',', "\n"));
+    const DWORD after = ::GetFileAttributesW(out.c_str());
+    ASSERT_NE(after, INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(after & kChecked, c.attributes & kChecked) << std::hex << after;
+    ::SetFileAttributesW(out.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A named pipe is written as it is: its reader gets the bytes.
+TEST_F(CalcFiles, ANamedPipeIsWrittenAsItIs) {
+    Write("in.csv", "30,20,1013\r\n");
+    std::random_device seed;
+    const std::string name = "\\\\.\\pipe\\hygrovant-test-" + std::to_string(seed());
+    const std::wstring wideName(name.begin(), name.end());
+    const HANDLE pipe = ::CreateNamedPipeW(wideName.c_str(), PIPE_ACCESS_INBOUND,
+                                           PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 65536, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    std::string received;
+    std::thread reader([&] {
+        if (!::ConnectNamedPipe(pipe, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED) return;
+        char buffer[4096];
+        DWORD got = 0;
+        while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            received.append(buffer, got);
+    });
+    const auto r = RunProcess(kCalc, {"-o", name, Path("in.csv")});
+    if (r.exitCode != 0) {
+        // The reader still waits for a writer; one that connects and goes
+        // ends its wait.
+        const HANDLE unblock =
+            ::CreateFileW(wideName.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (unblock != INVALID_HANDLE_VALUE) ::CloseHandle(unblock);
+    }
+    reader.join();
+    ::CloseHandle(pipe);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(received, ResultRow("30", "20", "1013", ',', "\r\n"));
+    EXPECT_EQ(Entries(), std::set<std::string>{"in.csv"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ReplacedAttributes,
+                         ::testing::Values(AttributeCase{"NewFile", false, FILE_ATTRIBUTE_NORMAL},
+                                           AttributeCase{"PlainFile", true, FILE_ATTRIBUTE_NORMAL},
+                                           AttributeCase{"HiddenFile", true, FILE_ATTRIBUTE_HIDDEN},
+                                           AttributeCase{
+                                               "HiddenSystemFile", true,
+                                               FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}),
+                         [](const auto& row) { return std::string(row.param.name); });
+#endif
 
 TEST_F(CalcFiles, AMissingInputIsNamedAsGiven) {
     const auto r = RunProcess(kCalc, {Path("fehlt-данные.csv")});

@@ -401,8 +401,10 @@ TEST(ProfileStore, ReadsBackWhatItWroteAndThatWriteFailuresAreReported) {
 // The registry, below a key of the test's own in the place of
 // HKEY_CURRENT_USER\Software.
 TEST(ProfileStore, ReadsBackWhatItWroteAsPlainTextsBelowTheTestRoot) {
-    const QString root = QStringLiteral("HKEY_CURRENT_USER\\Software\\Varlen-Soft-Tests\\store-%1")
-                             .arg(QCoreApplication::applicationPid());
+    const std::string name = "store-" + std::to_string(QCoreApplication::applicationPid());
+    testsupport::CreateTestRegistryKey(name);
+    const QString root = QStringLiteral("HKEY_CURRENT_USER\\Software\\Varlen-Soft-Tests\\") +
+                         QString::fromStdString(name);
     SetProfileRootForTesting(root.toStdString());
     {
         CWinApp app("probe");
@@ -416,13 +418,13 @@ TEST(ProfileStore, ReadsBackWhatItWroteAsPlainTextsBelowTheTestRoot) {
         EXPECT_EQ(app.WriteProfileString("Settings", "Unit", " 2 "), TRUE);
     }
     SetProfileRootForTesting({});
-    QSettings stored(root + QStringLiteral("\\Varlen-Soft\\probe"), QSettings::NativeFormat);
-    const QVariant unit = stored.value(QStringLiteral("Settings/Unit"));
-    EXPECT_EQ(unit.typeId(), QMetaType::QString) << "a REG_SZ text";
-    EXPECT_EQ(unit.toString(), QStringLiteral(" 2 "));
-    QSettings tests(QStringLiteral("HKEY_CURRENT_USER\\Software\\Varlen-Soft-Tests"),
-                    QSettings::NativeFormat);
-    tests.remove(root.section(QLatin1Char('\\'), -1));
+    {
+        QSettings stored(root + QStringLiteral("\\Varlen-Soft\\probe"), QSettings::NativeFormat);
+        const QVariant unit = stored.value(QStringLiteral("Settings/Unit"));
+        EXPECT_EQ(unit.typeId(), QMetaType::QString) << "a REG_SZ text";
+        EXPECT_EQ(unit.toString(), QStringLiteral(" 2 "));
+    }
+    testsupport::RemoveTestRegistryKey(name);
 }
 #endif
 

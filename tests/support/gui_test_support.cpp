@@ -31,8 +31,44 @@ QString NewRunKey() {
 }
 }  // namespace
 
+namespace {
+const wchar_t kTestRootPath[] = L"Software\\Varlen-Soft-Tests";
+
+std::wstring TestKeyPath(const std::string& name) {
+    return std::wstring(kTestRootPath) + L"\\" + QString::fromStdString(name).toStdWString();
+}
+}  // namespace
+
+void CreateTestRegistryKey(const std::string& name) {
+    // The key is made from the root down, one part at a time, and a run next
+    // to this one removes the root whenever it has no subkey: made in that
+    // moment, the key would hang below a removed root. It is made again
+    // until its path leads to it; from then on the root has a subkey and
+    // stays.
+    const std::wstring path = TestKeyPath(name);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        HKEY key = nullptr;
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_READ, nullptr,
+                              &key, nullptr) == ERROR_SUCCESS)
+            ::RegCloseKey(key);
+        if (::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            ::RegCloseKey(key);
+            return;
+        }
+    }
+    ADD_FAILURE() << "cannot create the test key " << name;
+}
+
+void RemoveTestRegistryKey(const std::string& name) {
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, TestKeyPath(name).c_str());
+    // The test root goes when it is empty: RegDeleteKeyW removes no key that
+    // still has subkeys, so the keys of runs next to this one stay.
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, kTestRootPath);
+}
+
 SettingsSandbox::SettingsSandbox()
     : m_app(std::make_unique<CWinApp>("hygrovant")), m_runKey(NewRunKey().toStdString()) {
+    CreateTestRegistryKey(m_runKey);
     SetProfileRootForTesting(
         (kTestRoot + QLatin1Char('\\') + QString::fromStdString(m_runKey)).toStdString());
     m_app->SetRegistryKey("Varlen-Soft");
@@ -40,15 +76,7 @@ SettingsSandbox::SettingsSandbox()
 
 SettingsSandbox::~SettingsSandbox() {
     SetProfileRootForTesting({});
-    {
-        QSettings root(kTestRoot, QSettings::NativeFormat);
-        root.remove(QString::fromStdString(m_runKey));
-        root.sync();
-    }
-    // The test root itself goes when it is empty: RegDeleteKeyW removes no
-    // key that still has subkeys, so the keys of runs next to this one stay
-    // (QSettings::remove would take them along).
-    ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Varlen-Soft-Tests");
+    RemoveTestRegistryKey(m_runKey);
 }
 
 namespace {
@@ -123,13 +151,54 @@ std::string SettingsSandbox::StoredValue(const std::string& name) const {
     return value.isValid() ? value.toString().toStdString() : "<missing>";
 }
 
+namespace {
+// Adds every value below `key` (opened for reading) to `values`, named by
+// its path below the user's Varlen-Soft key, and every subkey as "[path]".
+// Only reads: nothing is created, as QSettings would create the key it opens.
+void AddValuesBelow(HKEY key, const std::wstring& path,
+                    std::map<std::string, std::string>& values) {
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[16384];
+        DWORD nameSize = sizeof name / sizeof name[0];
+        DWORD type = 0;
+        DWORD dataSize = 0;
+        if (::RegEnumValueW(key, i, name, &nameSize, nullptr, &type, nullptr, &dataSize) !=
+            ERROR_SUCCESS)
+            break;
+        std::string data(dataSize, '\0');
+        nameSize = sizeof name / sizeof name[0];
+        ::RegEnumValueW(key, i, name, &nameSize, nullptr, &type,
+                        reinterpret_cast<BYTE*>(data.data()), &dataSize);
+        data.resize(dataSize);
+        values[QString::fromStdWString(path + L"\\" + name).toStdString()] =
+            std::to_string(type) + ":" + QByteArray::fromStdString(data).toHex().toStdString();
+    }
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD nameSize = sizeof name / sizeof name[0];
+        if (::RegEnumKeyExW(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        const std::wstring subPath = path + L"\\" + name;
+        values["[" + QString::fromStdWString(subPath).toStdString() + "]"] = "";
+        HKEY sub = nullptr;
+        if (::RegOpenKeyExW(key, name, 0, KEY_READ, &sub) == ERROR_SUCCESS) {
+            AddValuesBelow(sub, subPath, values);
+            ::RegCloseKey(sub);
+        }
+    }
+}
+}  // namespace
+
 std::map<std::string, std::string> UserSettingsSnapshot() {
     std::map<std::string, std::string> values;
-    QSettings user(QStringLiteral("HKEY_CURRENT_USER\\Software\\Varlen-Soft"),
-                   QSettings::NativeFormat);
-    for (const QString& key : user.allKeys())
-        values[key.toStdString()] = user.value(key).toString().toStdString();
-    for (const QString& group : user.childGroups()) values["[" + group.toStdString() + "]"] = "";
+    HKEY user = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Varlen-Soft", 0, KEY_READ, &user) !=
+        ERROR_SUCCESS)
+        return values;
+    values["[]"] = "";
+    AddValuesBelow(user, L"", values);
+    ::RegCloseKey(user);
     return values;
 }
 #else

@@ -50,8 +50,18 @@ private:
     std::string m_runKey;  // Windows: the key below Varlen-Soft-Tests
 };
 
-// On Windows every value below HKEY_CURRENT_USER\Software\Varlen-Soft, the
-// user's own settings, for checking that a test run leaves them as they were.
+#ifdef _WIN32
+// A key of a test's own, HKEY_CURRENT_USER\Software\Varlen-Soft-Tests\<name>,
+// made so that runs side by side cannot lose it (RemoveTestRegistryKey of
+// another run removes the test root when it is empty), and removed with
+// everything below it and, when no other run has a key there, the root.
+void CreateTestRegistryKey(const std::string& name);
+void RemoveTestRegistryKey(const std::string& name);
+#endif
+
+// On Windows every value and subkey below HKEY_CURRENT_USER\Software\Varlen-Soft,
+// the user's own settings, and whether that key is there at all, for checking
+// that a test run leaves them as they were; read without creating any key.
 // Empty elsewhere, where the tests never see the user's settings file.
 std::map<std::string, std::string> UserSettingsSnapshot();
 

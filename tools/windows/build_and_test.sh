@@ -68,6 +68,29 @@ wine_server_started=1
 # main picks it), and the program under test its own windows platform.
 # On a loaded machine Wine now and then fails to start a test program at all
 # (no output, a hundredth of a second); such a test gets a second run.
+#
+# The prefix's user has settings of his own, as a user of the program would:
+# the suites must leave them as they were and leave no key of theirs behind
+# (every GUI suite checks the first itself, per test; this checks the whole
+# run, the programs the tests start included).
+user_key='HKCU\Software\Varlen-Soft'
+test_root='HKCU\Software\Varlen-Soft-Tests'
+wine reg add "$user_key\Hygrovant\Settings" /v Language /t REG_SZ /d 1 /f >/dev/null
+wine reg add "$user_key\Hygrovant\Settings" /v Unit /t REG_SZ /d 2 /f >/dev/null
+user_settings_before="$(wine reg query "$user_key" /s)"
+status=0
 # shellcheck disable=SC2086
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 \
-  --repeat until-pass:2 ${CTEST_ARGS:-}
+  --repeat until-pass:2 ${CTEST_ARGS:-} || status=$?
+user_settings_after="$(wine reg query "$user_key" /s)"
+if [ "$user_settings_after" != "$user_settings_before" ]; then
+  echo "build_and_test.sh: the tests changed $user_key:" >&2
+  diff <(printf '%s\n' "$user_settings_before") <(printf '%s\n' "$user_settings_after") >&2 || true
+  status=1
+fi
+if wine reg query "$test_root" >/dev/null 2>&1; then
+  echo "build_and_test.sh: the tests left $test_root behind:" >&2
+  wine reg query "$test_root" /s >&2 || true
+  status=1
+fi
+exit "$status"
