@@ -23,20 +23,21 @@ bash_exe="$(command -v bash)"
 rm -rf -- "$work"
 mkdir -p -- "$work/bin" "$work/bin-sudo"
 
-# write_tool DIR NAME BODY: a small shell script DIR/NAME.
+# write_tool DIR NAME BODY: a small shell script DIR/NAME. The recorders
+# append their command line to the file named by SETUP_CHECK_RECORD.
 write_tool() {
   printf '#!%s\n%s\n' "$bash_exe" "$3" >"$1/$2"
   chmod 755 "$1/$2"
 }
 write_tool "$work/bin" id 'case "${1:-}" in -u) echo 1000 ;; -un) echo newcomer ;; *) echo "uid=1000(newcomer)" ;; esac'
 write_tool "$work/bin" dpkg-query 'exit 1'
-write_tool "$work/bin" apt-get "echo \"apt-get \$*\" >>'$work/root-commands'; exit 1"
+write_tool "$work/bin" apt-get 'echo "apt-get $*" >>"$SETUP_CHECK_RECORD"; exit 1'
 # What setup.sh uses before it asks for root.
 for tool in dirname nproc grep locale; do
   path="$(command -v "$tool")" || continue
   ln -s -- "$path" "$work/bin/$tool"
 done
-write_tool "$work/bin-sudo" sudo "echo \"sudo \$*\" >>'$work/root-commands'; exit 1"
+write_tool "$work/bin-sudo" sudo 'echo "sudo $*" >>"$SETUP_CHECK_RECORD"; exit 1'
 
 failures=0
 fail() {
@@ -64,7 +65,8 @@ declare -A arrays=(
 for mode in run test package bench deps windows; do
   rm -f -- "$work/root-commands"
   status=0
-  env -i PATH="$work/bin" HOME="$work" "$bash_exe" "$setup" "$mode" \
+  env -i PATH="$work/bin" HOME="$work" SETUP_CHECK_RECORD="$work/root-commands" \
+    "$bash_exe" "$setup" "$mode" \
     >"$work/$mode.out" 2>"$work/$mode.err" || status=$?
   [ "$status" -eq 2 ] || fail "$mode without sudo: exit status $status, not 2"
   grep -q 'not root and sudo is not installed' "$work/$mode.err" ||
@@ -92,7 +94,8 @@ done
 # With sudo the missing packages are installed through it.
 rm -f -- "$work/root-commands"
 status=0
-env -i PATH="$work/bin-sudo:$work/bin" HOME="$work" "$bash_exe" "$setup" run \
+env -i PATH="$work/bin-sudo:$work/bin" HOME="$work" SETUP_CHECK_RECORD="$work/root-commands" \
+  "$bash_exe" "$setup" run \
   >"$work/sudo.out" 2>"$work/sudo.err" || status=$?
 [ "$status" -ne 0 ] || fail "run with a failing sudo: exit status 0"
 if [ "$(head -n 1 "$work/root-commands" 2>/dev/null)" != "sudo apt-get update" ]; then
