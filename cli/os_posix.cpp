@@ -2,9 +2,12 @@
 // file that becomes the output.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -141,13 +144,40 @@ char g_tempPathForSignals[4096];
 volatile std::sig_atomic_t g_tempPathSet = 0;
 
 // Signals whose default action ends the process and that come from outside
-// (a user, a pipe reader, a resource limit); faults of the program itself
-// (SIGSEGV and the like) are left to the default action and to sanitizers.
-constexpr int kCleanupSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,   SIGALRM,
-                                   SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
-constexpr std::size_t kCleanupSignalCount = sizeof kCleanupSignals / sizeof kCleanupSignals[0];
-struct sigaction g_previous[kCleanupSignalCount];
-bool g_installed[kCleanupSignalCount];
+// (a user, a pipe reader, a resource limit, a timer, another program); the
+// real-time signals from SIGRTMIN to SIGRTMAX are added when the handlers are
+// installed, as their numbers are known only then. Faults of the program
+// itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS) are left
+// to the default action and to sanitizers.
+constexpr int kCleanupSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,   SIGALRM,
+    SIGUSR1,   SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// The signals whose handlers are installed, with the actions they had
+// before; indexed by signal number.
+constexpr int kSignalSlots = 128;
+static_assert(NSIG <= kSignalSlots, "every signal number has its slot");
+struct sigaction g_previous[kSignalSlots];
+bool g_installed[kSignalSlots];
+
+// Calls `f` for every signal of the clean-up.
+template <typename F>
+void ForEachCleanupSignal(F f) {
+    for (const int s : kCleanupSignals) f(s);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
+#endif
+}
 
 extern "C" void RemoveTempAndDie(int signal) {
     if (g_tempPathSet) ::unlink(g_tempPathForSignals);
@@ -172,21 +202,22 @@ void ArmSignals(const std::string& path) {
     struct sigaction action {};
     action.sa_handler = RemoveTempAndDie;
     sigemptyset(&action.sa_mask);
-    for (const int s : kCleanupSignals) sigaddset(&action.sa_mask, s);
-    for (std::size_t i = 0; i < kCleanupSignalCount; ++i) {
+    ForEachCleanupSignal([&](int s) { sigaddset(&action.sa_mask, s); });
+    ForEachCleanupSignal([&](int s) {
+        if (s <= 0 || s >= kSignalSlots) return;
         // A signal ignored when the program started (nohup ignores SIGHUP)
         // stays ignored.
-        g_installed[i] = false;
-        if (sigaction(kCleanupSignals[i], nullptr, &g_previous[i]) != 0) continue;
-        if (g_previous[i].sa_handler == SIG_IGN) continue;
-        g_installed[i] = sigaction(kCleanupSignals[i], &action, nullptr) == 0;
-    }
+        g_installed[s] = false;
+        if (sigaction(s, nullptr, &g_previous[s]) != 0) return;
+        if (!(g_previous[s].sa_flags & SA_SIGINFO) && g_previous[s].sa_handler == SIG_IGN) return;
+        g_installed[s] = sigaction(s, &action, nullptr) == 0;
+    });
 }
 
 void DisarmSignals() {
-    for (std::size_t i = 0; i < kCleanupSignalCount; ++i) {
-        if (g_installed[i]) sigaction(kCleanupSignals[i], &g_previous[i], nullptr);
-        g_installed[i] = false;
+    for (int s = 0; s < kSignalSlots; ++s) {
+        if (g_installed[s]) sigaction(s, &g_previous[s], nullptr);
+        g_installed[s] = false;
     }
     g_tempPathSet = 0;
 }
@@ -271,6 +302,46 @@ bool ResolveLinks(std::string path, std::string& resolved, bool& viaDescriptor,
     return false;
 }
 
+// A descriptor of this process open on the socket that `socket` describes,
+// duplicated; -1 when there is none.
+int DuplicateOwnDescriptor(const struct stat& socket) {
+    const long openMax = ::sysconf(_SC_OPEN_MAX);
+    const int limit = static_cast<int>(std::clamp(openMax, 3L, 1024L));
+    for (int fd = 0; fd < limit; ++fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode) && st.st_dev == socket.st_dev &&
+            st.st_ino == socket.st_ino)
+            return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    }
+    errno = ENXIO;
+    return -1;
+}
+
+// A connection to the local socket at `path` (a stream or sequenced-packet
+// one: a datagram socket cannot take a stream of rows); -1 with errno set
+// when there is none.
+int ConnectSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int error = 0;
+    for (const int type : {SOCK_STREAM, SOCK_SEQPACKET}) {
+        const int fd = ::socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
+        if (fd < 0) return -1;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        error = errno;
+        ::close(fd);
+        if (error != EPROTOTYPE) break;
+    }
+    errno = error;
+    return -1;
+}
+
 }  // namespace
 
 // How the output reaches its target.
@@ -323,8 +394,15 @@ bool AtomicOutputFile::Open(const std::string& target, std::string& error, Tempo
         // or pipe by a plain file would break whatever reads it. A file
         // named through a descriptor (-o /dev/stdout with standard output
         // on a file) is written through it too: replaced, it would be
-        // removed from under the descriptor.
-        s.fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        // removed from under the descriptor. A socket cannot be opened: it
+        // is connected to, or, named through a descriptor of this process
+        // (standard output on a socket), written through that descriptor.
+        if (S_ISSOCK(existing.st_mode)) {
+            s.fd = viaDescriptor ? DuplicateOwnDescriptor(existing) : -1;
+            if (s.fd < 0) s.fd = ConnectSocket(target);
+        } else {
+            s.fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        }
         if (s.fd < 0) {
             error = "cannot write " + target + ": " + std::strerror(errno);
             return false;
@@ -405,29 +483,36 @@ bool AtomicOutputFile::Commit(std::string& error) {
     }
     const std::string base = BaseName(s.path);
     if (ok && s.kind == OutputKind::Unnamed) {
-        // Linked in under a temporary name, then renamed over the target,
-        // with signals held off in between so that none can leave the
-        // temporary name behind.
+        // A new target gets the file's name at once; an existing one is
+        // replaced by linking the file in under a temporary name and
+        // renaming that over it, with signals held off in between so that
+        // none that can be caught leaves the temporary name behind.
         const long nameMax = ::fpathconf(s.folderFd, _PC_NAME_MAX);
         const std::string fdPath = "/proc/self/fd/" + std::to_string(s.fd);
+        // Links the file in as `name`: 0, or -1 with errno set.
+        auto link = [&](const std::string& name) {
+            if (::linkat(s.fd, "", s.folderFd, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+            if (errno == EEXIST) return -1;
+            return ::linkat(AT_FDCWD, fdPath.c_str(), s.folderFd, name.c_str(), AT_SYMLINK_FOLLOW);
+        };
         SignalBlock block;
-        std::string name;
-        int linked = -1;
-        for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
-            name = TempName(base, nameMax > 0 ? static_cast<std::size_t>(nameMax) : 255);
-            linked = ::linkat(s.fd, "", s.folderFd, name.c_str(), AT_EMPTY_PATH);
-            if (linked != 0 && errno != EEXIST) {
-                linked =
-                    ::linkat(AT_FDCWD, fdPath.c_str(), s.folderFd, name.c_str(), AT_SYMLINK_FOLLOW);
+        int linked = link(base);
+        if (linked != 0 && errno == EEXIST) {
+            std::string name;
+            for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
+                name = TempName(base, nameMax > 0 ? static_cast<std::size_t>(nameMax) : 255);
+                linked = link(name);
+                if (linked != 0 && errno != EEXIST) break;
             }
-            if (linked != 0 && errno != EEXIST) break;
+            if (linked == 0 &&
+                ::renameat(s.folderFd, name.c_str(), s.folderFd, base.c_str()) != 0) {
+                error = "cannot replace " + s.target + ": " + std::strerror(errno);
+                ::unlinkat(s.folderFd, name.c_str(), 0);
+                ok = false;
+            }
         }
         if (linked != 0) {
             error = "cannot create " + s.target + ": " + std::strerror(errno);
-            ok = false;
-        } else if (::renameat(s.folderFd, name.c_str(), s.folderFd, base.c_str()) != 0) {
-            error = "cannot replace " + s.target + ": " + std::strerror(errno);
-            ::unlinkat(s.folderFd, name.c_str(), 0);
             ok = false;
         }
     }

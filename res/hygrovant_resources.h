@@ -1,5 +1,5 @@
-// The program's resource module: the tables of resources.cpp and the images
-// compiled in from hygrovant.qrc.
+// The program's resource module: the tables of hygrovant_resources.cpp and
+// the images compiled in from hygrovant.qrc.
 #pragma once
 
 #include "platform/resource_tables.h"

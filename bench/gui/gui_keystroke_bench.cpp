@@ -16,6 +16,7 @@
 #include "platform/profile_format.h"
 #include "platform/win_app.h"
 #include "res/hygrovant_resources.h"
+#include "tests/common/private_runtime_folder.h"
 #include "ui/app_dlg.h"
 
 namespace {
@@ -68,6 +69,7 @@ void Measure(CAppDlg& dialog) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const testsupport::PrivateRuntimeFolder runtime;
     QApplication application(argc, argv);
     platform::AfxSetResourceModule(&HygrovantResources());
     QTemporaryDir config;

@@ -7,8 +7,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -521,6 +524,70 @@ TEST_F(BatchFiles, NamedPipeIsWrittenNotReplaced) {
     struct stat st {};
     ASSERT_EQ(::lstat(Path("out.fifo").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// Everything a connection delivers until its other end is closed.
+std::string ReadToEnd(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+TEST_F(BatchFiles, SocketIsConnectedToNotReplaced) {
+    // A local socket that a logger's collector listens on.
+    Write("log.csv", "30,20,1013\n");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = Path("out.sock");
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    // The connection waits in the backlog, and one row fits its buffer, so
+    // the run ends before the connection is accepted.
+    const auto r = RunProcess(kCalc, {"-o", path, Path("log.csv")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    pollfd p{listener, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 0), 1) << "no connection";
+    const int connection = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(connection, 0);
+    EXPECT_EQ(ReadToEnd(connection), OneRow());
+    ::close(connection);
+    ::close(listener);
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(Entries(), (std::set<std::string>{"log.csv", "out.sock"}));
+}
+
+TEST_F(BatchFiles, DevStdoutOnASocketWritesThatSocket) {
+    // As under a service manager that gives standard output a socket.
+    Write("log.csv", "30,20,1013\n");
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    const std::string log = Path("log.csv");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(pair[1], 1);
+        ::close(pair[0]);
+        ::close(pair[1]);
+        ::execl(kCalc.c_str(), kCalc.c_str(), "-o", "/dev/stdout", log.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pair[1]);
+    const std::string out = ReadToEnd(pair[0]);
+    ::close(pair[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(out, OneRow());
+    EXPECT_EQ(Entries(), std::set<std::string>{"log.csv"});
 }
 
 TEST_F(BatchFiles, DeviceIsWrittenNotReplaced) {

@@ -2,6 +2,7 @@
 // one-line errors it gives and the --help text it makes from the table.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <sstream>
@@ -298,15 +299,47 @@ TEST(UsageText, LinesFitEightyColumns) {
     }
 }
 
-TEST(UsageText, ThreadLimitIsTheParsersLimit) {
-    const std::string limit = std::to_string(kMaxThreads);
-    for (const CliOptionSpec& spec : CliOptionTable()) {
-        if (spec.longName != "threads") continue;
-        EXPECT_NE(spec.help.find(limit), std::string_view::npos) << spec.help;
-    }
-    EXPECT_EQ(ParseCommandLine({"-j", limit}).error, "");
-    EXPECT_NE(ParseCommandLine({"-j", std::to_string(kMaxThreads + 1)}).error, "");
+// A limit of an option is one number: the one the help gives is the one
+// the parser holds to, and a default the help gives is the run's default.
+struct LimitCase {
+    const char* name;
+    const char* longName;
+    std::uint64_t limit;
+    std::uint64_t defaultValue;  // 0: the help gives none of its own
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class OptionLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(OptionLimits, HelpGivesTheParsersLimitAndTheDefault) {
+    const LimitCase& c = GetParam();
+    const CliOptionSpec* spec = nullptr;
+    for (const CliOptionSpec& s : CliOptionTable()) {
+        if (s.longName == c.longName) spec = &s;
+    }
+    ASSERT_NE(spec, nullptr) << c.longName;
+    const std::string option = std::string("--") + c.longName;
+    EXPECT_NE(spec->help.find("1 to " + std::to_string(c.limit)), std::string_view::npos)
+        << spec->help;
+    if (c.defaultValue) {
+        EXPECT_NE(spec->help.find("default " + std::to_string(c.defaultValue)),
+                  std::string_view::npos)
+            << spec->help;
+    }
+    EXPECT_EQ(ParseCommandLine({option, std::to_string(c.limit)}).error, "");
+    EXPECT_NE(ParseCommandLine({option, std::to_string(c.limit + 1)}).error, "");
+    EXPECT_NE(ParseCommandLine({option, "0"}).error, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(UsageText, OptionLimits,
+                         ::testing::Values(LimitCase{"Threads", "threads", kMaxThreads, 0},
+                                           LimitCase{"RowBytes", "max-row-bytes",
+                                                     kMaxRecordBytesLimit,
+                                                     BatchOptions{}.maxRecordBytes}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SingleCalcOutput, TextIsAlignedWithUnits) {
     const auto texts =

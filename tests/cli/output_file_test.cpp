@@ -1,10 +1,14 @@
 // The output file of -o on its own, in both of its forms (an unnamed file,
 // and the named temporary file used where the system has no unnamed files):
 // a signal leaves no file behind and the process dies of it, a signal ignored
-// at start stays ignored, and Commit puts the whole output under the name.
+// at start stays ignored, and Commit puts the whole output under the name;
+// and the standard streams closed at start, which are opened on the null
+// device before any file can take their descriptors.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "cli/os_io.h"
 
@@ -24,8 +29,22 @@ namespace {
 
 using Temporary = AtomicOutputFile::Temporary;
 
-// The signals the tests send, whose default action ends the process.
-constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGXFSZ};
+// The signals the tests send, whose default action ends the process: those
+// of users, pipes, timers and limits, the rarer ones of the system, and the
+// first and last real-time signal (whose numbers are known only at run time).
+const std::vector<int> kSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,  SIGALRM,
+                                   SIGUSR1, SIGXFSZ, SIGPOLL, SIGPWR,  SIGRTMIN, SIGRTMAX};
+
+// A signal's name for a test name: its abbreviation, or RTMIN+n / RTMAX-n.
+std::string SignalName(int signal) {
+    if (signal >= SIGRTMIN && signal <= SIGRTMAX) {
+        if (signal == SIGRTMIN) return "RTMIN";
+        if (signal == SIGRTMAX) return "RTMAX";
+        return "RTMIN" + std::to_string(signal - SIGRTMIN);
+    }
+    const char* const abbreviation = sigabbrev_np(signal);
+    return abbreviation ? abbreviation : "SIG" + std::to_string(signal);
+}
 
 class OutputFileTest : public ::testing::Test {
 protected:
@@ -109,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, SignalDuringOutput,
                                             ::testing::ValuesIn(kSignals)),
                          [](const auto& row) {
                              return std::string(TemporaryName(std::get<0>(row.param))) + "_" +
-                                    sigabbrev_np(std::get<1>(row.param));
+                                    SignalName(std::get<1>(row.param));
                          });
 
 class OutputForms : public OutputFileTest, public ::testing::WithParamInterface<Temporary> {};
@@ -161,6 +180,84 @@ TEST_P(OutputForms, DiscardLeavesTheTargetAndNoTemporaryFile) {
 INSTANTIATE_TEST_SUITE_P(Forms, OutputForms,
                          ::testing::Values(Temporary::UnnamedWherePossible, Temporary::Named),
                          [](const auto& row) { return std::string(TemporaryName(row.param)); });
+
+// The names that appear in the folder while a new file is written in its
+// unnamed form: only its own, once it is complete, so that not even SIGKILL
+// at any moment can leave another name behind.
+TEST_F(OutputFileTest, NewFileInItsUnnamedFormHasOnlyItsOwnName) {
+    // Where the folder's file system has no unnamed files, the named form
+    // is used, which has a temporary name from the start.
+    const int probe = ::open(m_dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0) GTEST_SKIP() << "no unnamed files here";
+    ::close(probe);
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, m_dir.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    AtomicOutputFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(m_dir + "/new.csv", error)) << error;
+    ASSERT_TRUE(file.Sink().Write("new contents\n"));
+    ASSERT_TRUE(file.Commit(error)) << error;
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            names.emplace_back(event->len ? event->name : "");
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(names, std::vector<std::string>{"new.csv"});
+}
+
+// A standard stream closed when the program starts: a file opened later
+// would get its descriptor (the output read as the input, messages written
+// into the output), so it is opened on the null device first.
+struct ClosedStreamCase {
+    const char* name;
+    int fd;
+};
+
+void PrintTo(const ClosedStreamCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClosedStandardStream : public ::testing::TestWithParam<ClosedStreamCase> {};
+
+TEST_P(ClosedStandardStream, IsOpenedOnTheNullDeviceAndReported) {
+    const int fd = GetParam().fd;
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fd);
+        const ClosedStandardStreams closed = OpenClosedStandardStreams();
+        const bool flags[3] = {closed.input, closed.output, closed.error};
+        for (int k = 0; k < 3; ++k) {
+            if (flags[k] != (k == fd)) ::_exit(10 + k);
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) ::_exit(20);
+        if (!S_ISCHR(st.st_mode) || st.st_rdev != null.st_rdev) ::_exit(21);
+        // Writing (or, for standard input, reading) works and goes nowhere.
+        char byte = 'x';
+        if (fd == 0 ? ::read(fd, &byte, 1) != 0 : ::write(fd, &byte, 1) != 1) ::_exit(22);
+        const int next = ::open("/dev/null", O_RDONLY);
+        ::_exit(next > 2 ? 0 : 23);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's check that failed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ClosedStandardStream,
+                         ::testing::Values(ClosedStreamCase{"Input", 0},
+                                           ClosedStreamCase{"Output", 1},
+                                           ClosedStreamCase{"Error", 2}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace hygrovant::cli

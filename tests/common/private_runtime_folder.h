@@ -4,8 +4,8 @@
 // missing runtime folder and leave nothing in the user's own. Another
 // platform (xcb, wayland) may need the session's folder and keeps it. Create
 // it in main() after QT_QPA_PLATFORM is settled and before the application
-// object. Windows has no runtime folder. For tests only; standard C++ and
-// POSIX, no Qt.
+// object. Windows has no runtime folder. For tests and benchmarks only;
+// standard C++ and POSIX, no Qt.
 #pragma once
 
 #include <stdlib.h>

@@ -131,7 +131,20 @@ in_root build-asan/tests/psychro/psychro_tests >/dev/null || fail "psychro_tests
 
 if [ "$bench" = 1 ]; then
   step "README: tools/setup.sh bench"
-  in_root tools/setup.sh bench || fail "tools/setup.sh bench"
+  in_root tools/setup.sh bench >"$root/bench.log" 2>&1 || fail "tools/setup.sh bench"
+  # The figures the README quotes: rows/s and memory of each setting, the
+  # output sums, the start-up ratio and the keystroke.
+  grep -E "rows/s|threads / 1 thread|same as recorded|DIFFERS|median to first paint|keystroke" \
+    "$root/bench.log" || true
+  for figure in "',' 1 thread " "';' 1 thread " "',' 8 threads " ", to a file " \
+    "output comma: .*same as recorded" "output semicolon: .*same as recorded" \
+    "output json: .*same as recorded" "output flags: .*same as recorded" \
+    "median to first paint: " "keystroke .* median "; do
+    grep -q -- "$figure" "$root/bench.log" || fail "tools/setup.sh bench printed no line matching: $figure"
+  done
+  if grep -q 'XDG_RUNTIME_DIR not set' "$root/bench.log"; then
+    fail "the benchmarks warn about XDG_RUNTIME_DIR"
+  fi
 fi
 
 if [ "$failures" -gt 0 ]; then

@@ -2,6 +2,9 @@
 // text-to-number conversion, and the localized texts.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <climits>
 #include <cstring>
@@ -13,6 +16,10 @@
 #include "ui/lang_dlg.h"
 #include "ui/localized_string.h"
 #include "ui/stored_integer.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -81,6 +88,36 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"OtherSectionIgnored", "[Other]\nLanguage=1\n[Settings]\nUnit=1\n", 0, 1, true},
         LoadCase{"CrLfLines", "[Settings]\r\nLanguage=1\r\nUnit=2\r\n", 1, 2, false}),
     [](const ::testing::TestParamInfo<LoadCase>& row) { return std::string(row.param.name); });
+
+#ifndef _WIN32
+// A named pipe at the settings path (on Windows the registry holds the
+// settings): the window starts as on a first start, without waiting for a
+// writer, and the language chosen is not saved over the pipe.
+TEST(SettingsAtANamedPipe, WindowStartsAsWithoutSettingsAndLeavesThePipe) {
+    uitest::ResetGlobals();
+    testsupport::SettingsSandbox sandbox;
+    const QString path = QString::fromStdString(sandbox.FilePath());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    CAppDlg main;
+    bool asked = false;
+    bool shown = false;
+    auto watcher = testsupport::IfModal<CLangDlg>([&](CLangDlg& d) {
+        asked = true;
+        d.EndDialog(0);  // a language chosen: the window saves it
+    });
+    testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
+        shown = true;
+        d.EndDialog(-1);
+    });
+    main.DoModal();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(shown);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+#endif
 
 class SaveSettingsTest : public ::testing::Test {
 protected:
