@@ -483,29 +483,36 @@ bool AtomicOutputFile::Commit(std::string& error) {
     }
     const std::string base = BaseName(s.path);
     if (ok && s.kind == OutputKind::Unnamed) {
-        // Linked in under a temporary name, then renamed over the target,
-        // with signals held off in between so that none can leave the
-        // temporary name behind.
+        // A new target gets the file's name at once; an existing one is
+        // replaced by linking the file in under a temporary name and
+        // renaming that over it, with signals held off in between so that
+        // none that can be caught leaves the temporary name behind.
         const long nameMax = ::fpathconf(s.folderFd, _PC_NAME_MAX);
         const std::string fdPath = "/proc/self/fd/" + std::to_string(s.fd);
+        // Links the file in as `name`: 0, or -1 with errno set.
+        auto link = [&](const std::string& name) {
+            if (::linkat(s.fd, "", s.folderFd, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+            if (errno == EEXIST) return -1;
+            return ::linkat(AT_FDCWD, fdPath.c_str(), s.folderFd, name.c_str(), AT_SYMLINK_FOLLOW);
+        };
         SignalBlock block;
-        std::string name;
-        int linked = -1;
-        for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
-            name = TempName(base, nameMax > 0 ? static_cast<std::size_t>(nameMax) : 255);
-            linked = ::linkat(s.fd, "", s.folderFd, name.c_str(), AT_EMPTY_PATH);
-            if (linked != 0 && errno != EEXIST) {
-                linked =
-                    ::linkat(AT_FDCWD, fdPath.c_str(), s.folderFd, name.c_str(), AT_SYMLINK_FOLLOW);
+        int linked = link(base);
+        if (linked != 0 && errno == EEXIST) {
+            std::string name;
+            for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
+                name = TempName(base, nameMax > 0 ? static_cast<std::size_t>(nameMax) : 255);
+                linked = link(name);
+                if (linked != 0 && errno != EEXIST) break;
             }
-            if (linked != 0 && errno != EEXIST) break;
+            if (linked == 0 &&
+                ::renameat(s.folderFd, name.c_str(), s.folderFd, base.c_str()) != 0) {
+                error = "cannot replace " + s.target + ": " + std::strerror(errno);
+                ::unlinkat(s.folderFd, name.c_str(), 0);
+                ok = false;
+            }
         }
         if (linked != 0) {
             error = "cannot create " + s.target + ": " + std::strerror(errno);
-            ok = false;
-        } else if (::renameat(s.folderFd, name.c_str(), s.folderFd, base.c_str()) != 0) {
-            error = "cannot replace " + s.target + ": " + std::strerror(errno);
-            ::unlinkat(s.folderFd, name.c_str(), 0);
             ok = false;
         }
     }

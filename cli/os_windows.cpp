@@ -208,7 +208,8 @@ std::unique_ptr<InputSource> OpenInputFile(const std::string& path, std::string&
 namespace {
 
 // The attributes a replaced file hands on to its successor, as the mode does
-// on POSIX. Read-only is not among them: a read-only file is not replaced.
+// on POSIX. Read-only is not among them: Windows moves no file over a
+// read-only one.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 

@@ -1,5 +1,7 @@
 #include "platform/browser_registry.h"
 
+#include "platform/account_home.h"
+
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
@@ -420,7 +422,8 @@ std::vector<std::string> AbsoluteFolders(const std::string& text, const char* fa
 }  // namespace
 
 BaseDirs BaseDirsFromEnvironment() {
-    const std::string home = AbsoluteOrEmpty(Environment("HOME"));
+    std::string home = AbsoluteOrEmpty(Environment("HOME"));
+    if (home.empty()) home = platform::AccountHomeFolder();
     BaseDirs dirs;
     dirs.configHome = AbsoluteOrEmpty(Environment("XDG_CONFIG_HOME"));
     if (dirs.configHome.empty() && !home.empty()) dirs.configHome = home + "/.config";

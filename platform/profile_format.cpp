@@ -1,5 +1,7 @@
 #include "platform/profile_format.h"
 
+#include "platform/account_home.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -10,13 +12,11 @@
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
 #endif
 
 bool ReadProfileText(QIODevice& device, QSettings::SettingsMap& map) {
@@ -99,18 +99,6 @@ QString AbsoluteEnvironmentPath(const char* name) {
     return QFile::decodeName(value);
 }
 
-QString AccountHome() {
-    // getpwuid_r with a buffer the system suggests (or a generous one).
-    long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
-    struct passwd entry {};
-    struct passwd* result = nullptr;
-    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == ERANGE &&
-           buffer.size() < (1u << 20))
-        buffer.resize(buffer.size() * 2);
-    if (!result || !result->pw_dir || result->pw_dir[0] != '/') return {};
-    return QFile::decodeName(result->pw_dir);
-}
 #endif
 }  // namespace
 
@@ -126,7 +114,7 @@ QString ProfileUserFolder() {
     const QString configHome = AbsoluteEnvironmentPath("XDG_CONFIG_HOME");
     if (!configHome.isEmpty()) return configHome;
     QString home = AbsoluteEnvironmentPath("HOME");
-    if (home.isEmpty()) home = AccountHome();
+    if (home.isEmpty()) home = QFile::decodeName(platform::AccountHomeFolder().c_str());
     if (home.isEmpty()) return {};
     return home + QStringLiteral("/.config");
 #endif

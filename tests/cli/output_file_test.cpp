@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -179,6 +180,36 @@ TEST_P(OutputForms, DiscardLeavesTheTargetAndNoTemporaryFile) {
 INSTANTIATE_TEST_SUITE_P(Forms, OutputForms,
                          ::testing::Values(Temporary::UnnamedWherePossible, Temporary::Named),
                          [](const auto& row) { return std::string(TemporaryName(row.param)); });
+
+// The names that appear in the folder while a new file is written in its
+// unnamed form: only its own, once it is complete, so that not even SIGKILL
+// at any moment can leave another name behind.
+TEST_F(OutputFileTest, NewFileInItsUnnamedFormHasOnlyItsOwnName) {
+    // Where the folder's file system has no unnamed files, the named form
+    // is used, which has a temporary name from the start.
+    const int probe = ::open(m_dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0) GTEST_SKIP() << "no unnamed files here";
+    ::close(probe);
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, m_dir.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    AtomicOutputFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(m_dir + "/new.csv", error)) << error;
+    ASSERT_TRUE(file.Sink().Write("new contents\n"));
+    ASSERT_TRUE(file.Commit(error)) << error;
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            names.emplace_back(event->len ? event->name : "");
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(names, std::vector<std::string>{"new.csv"});
+}
 
 // A standard stream closed when the program starts: a file opened later
 // would get its descriptor (the output read as the input, messages written

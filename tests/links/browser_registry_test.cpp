@@ -1,6 +1,10 @@
 #include "platform/browser_registry.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <map>
@@ -183,6 +187,30 @@ TEST(BaseDirsFromEnvironment, DefaultsForUnsetEmptyAndRelativeValues) {
 
     qunsetenv("XDG_DATA_DIRS");
     EXPECT_EQ(xdg::BaseDirsFromEnvironment().dataDirs, (Args{"/usr/local/share", "/usr/share"}));
+}
+
+// Without an absolute HOME the homes come from the account's entry in the
+// password database, as the base-directory rules expect of HOME.
+TEST(BaseDirsFromEnvironment, HomesFromTheAccountWithoutAnAbsoluteHome) {
+    const struct passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->pw_dir[0], '/');
+    const std::string account = entry->pw_dir;
+    linktest::ScopedEnv configHome("XDG_CONFIG_HOME", "");
+    linktest::ScopedEnv dataHome("XDG_DATA_HOME", "");
+    // HOME unset, empty and relative; the scope puts the real value back.
+    linktest::ScopedEnv homeEnv("HOME", "");
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        if (home) {
+            qputenv("HOME", home);
+        } else {
+            qunsetenv("HOME");
+        }
+        const xdg::BaseDirs dirs = xdg::BaseDirsFromEnvironment();
+        const std::string shown = home ? home : "(unset)";
+        EXPECT_EQ(dirs.configHome, account + "/.config") << "HOME=" << shown;
+        EXPECT_EQ(dirs.dataHome, account + "/.local/share") << "HOME=" << shown;
+    }
 }
 
 // ---- the lookup against fixture folders -----------------------------------
