@@ -16,6 +16,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -176,6 +177,24 @@ protected:
             names.insert(e.path().filename().string());
         return names;
     }
+#ifndef _WIN32
+    // The name of standard output given to -o: the system's /dev/stdout for
+    // an ordinary user; for root a link of the test's own with the same
+    // target, so that a build that wrongly replaced the name it was given
+    // could only ever replace the test's link, not the machine's
+    // /dev/stdout. Entries() then also lists "stdout".
+    std::string StdoutName() const {
+        if (::geteuid() != 0) return "/dev/stdout";
+        const std::string link = Path("stdout");
+        ::unlink(link.c_str());
+        EXPECT_EQ(::symlink("/proc/self/fd/1", link.c_str()), 0) << std::strerror(errno);
+        return link;
+    }
+    std::set<std::string> WithStdoutLink(std::set<std::string> names) const {
+        if (::geteuid() == 0) names.insert("stdout");
+        return names;
+    }
+#endif
 
     std::string m_dir;
 };
@@ -448,14 +467,20 @@ TEST_F(BatchFiles, DashAndDevStdoutAsOutputAreStandardOutput) {
     // No /dev there: "-" is the one name of standard output.
     const std::vector<const char*> targets = {"-"};
 #else
-    const std::vector<const char*> targets = {"-", "/dev/stdout", "/dev/fd/1"};
+    // /dev/fd/1 leads into /proc, where nothing can be renamed over it.
+    const std::string stdoutName = StdoutName();
+    const std::vector<const char*> targets = {"-", stdoutName.c_str(), "/dev/fd/1"};
 #endif
     for (const char* target : targets) {
         const auto r = RunProcess(kCalc, {"-o", target, Path("log.csv")});
         EXPECT_EQ(r.exitCode, 0) << target << ": " << r.err;
         EXPECT_EQ(r.out, OneRow()) << target;
     }
+#ifdef _WIN32
     EXPECT_EQ(Entries(), std::set<std::string>{"log.csv"});
+#else
+    EXPECT_EQ(Entries(), WithStdoutLink({"log.csv"}));
+#endif
 }
 
 #ifndef _WIN32
@@ -469,12 +494,13 @@ TEST_F(BatchFiles, DevStdoutOnAFileWritesThatFile) {
     ASSERT_EQ(::stat(Path("out.csv").c_str(), &before), 0);
     const std::string out = Path("out.csv");
     const std::string log = Path("log.csv");
+    const std::string stdoutName = StdoutName();
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         const int fd = ::open(out.c_str(), O_WRONLY | O_TRUNC);
         ::dup2(fd, 1);
-        ::execl(kCalc.c_str(), kCalc.c_str(), "-o", "/dev/stdout", log.c_str(),
+        ::execl(kCalc.c_str(), kCalc.c_str(), "-o", stdoutName.c_str(), log.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -485,7 +511,7 @@ TEST_F(BatchFiles, DevStdoutOnAFileWritesThatFile) {
     struct stat after {};
     ASSERT_EQ(::stat(Path("out.csv").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(Entries(), (std::set<std::string>{"log.csv", "out.csv"}));
+    EXPECT_EQ(Entries(), WithStdoutLink({"log.csv", "out.csv"}));
 }
 #endif  // _WIN32
 
@@ -570,13 +596,14 @@ TEST_F(BatchFiles, DevStdoutOnASocketWritesThatSocket) {
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     const std::string log = Path("log.csv");
+    const std::string stdoutName = StdoutName();
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         ::dup2(pair[1], 1);
         ::close(pair[0]);
         ::close(pair[1]);
-        ::execl(kCalc.c_str(), kCalc.c_str(), "-o", "/dev/stdout", log.c_str(),
+        ::execl(kCalc.c_str(), kCalc.c_str(), "-o", stdoutName.c_str(), log.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -587,7 +614,7 @@ TEST_F(BatchFiles, DevStdoutOnASocketWritesThatSocket) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(out, OneRow());
-    EXPECT_EQ(Entries(), std::set<std::string>{"log.csv"});
+    EXPECT_EQ(Entries(), WithStdoutLink({"log.csv"}));
 }
 
 TEST_F(BatchFiles, DeviceIsWrittenNotReplaced) {
