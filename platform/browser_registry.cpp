@@ -5,8 +5,16 @@
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
-#include <QSettings>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
 #include <QString>
+#include <cwchar>
 #else
 #include <unistd.h>
 
@@ -484,11 +492,29 @@ std::string DefaultHandlerCommand(const BaseDirs& dirs, std::string_view mimeTyp
 
 std::string ReadRegisteredBrowserCommand() {
 #ifdef Q_OS_WIN
-    // QSettings reads the default (unnamed) value under the name "Default"
-    // and takes the stored text as it is, unexpanded.
-    const QSettings key(QStringLiteral("HKEY_CLASSES_ROOT\\http\\shell\\open\\command"),
-                        QSettings::NativeFormat);
-    return key.value(QStringLiteral("Default")).toString().toStdString();
+    // The key's default (unnamed) value, taken as it is stored (an
+    // expandable text is not expanded). Read through RegGetValueW, which
+    // only reads: a missing key stays missing, where opening it for
+    // QSettings would create it.
+    const wchar_t* const subKey = L"http\\shell\\open\\command";
+    const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
+    DWORD bytes = 0;
+    if (::RegGetValueW(HKEY_CLASSES_ROOT, subKey, nullptr, flags, nullptr, nullptr, &bytes) !=
+        ERROR_SUCCESS)
+        return {};
+    // The value may grow between asking its size and reading it.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+        bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+        const LSTATUS status =
+            ::RegGetValueW(HKEY_CLASSES_ROOT, subKey, nullptr, flags, nullptr, text.data(), &bytes);
+        if (status == ERROR_SUCCESS) {
+            text.resize(std::wcslen(text.c_str()));
+            return QString::fromStdWString(text).toStdString();
+        }
+        if (status != ERROR_MORE_DATA) break;
+    }
+    return {};
 #else
     return xdg::DefaultHandlerCommand(xdg::BaseDirsFromEnvironment(), "x-scheme-handler/http");
 #endif
