@@ -79,274 +79,274 @@ std::string CheckResultColumns(const BatchOptions& o) {
 }
 
 const std::array kOptions = {
-    CliOptionSpec{"unit", 'u', "UNIT", false,
-                  "temperature unit of the dry and wet temperatures and of the dew point: "
-                  "celsius (default), fahrenheit or kelvin, or c, f, k, in any letter case",
-                  [](CliOptions& o, const std::string& v) -> std::string {
-                      const auto unit = ParseUnitName(v);
-                      if (!unit) return "unknown unit '" + v + "' (celsius, fahrenheit or kelvin)";
-                      o.unit = *unit;
-                      return {};
-                  }},
-    CliOptionSpec{"format", 0, "FORMAT", false,
-                  "text (one reading, default): one named result per line; csv: a header of "
-                  "field names and the values (files: default); json: one JSON object per "
-                  "reading or row, one per line",
-                  [](CliOptions& o, const std::string& v) -> std::string {
-                      const std::string f = Lower(v);
-                      if (f == "text") {
-                          o.format = OutputFormat::Text;
-                      } else if (f == "csv") {
-                          o.format = OutputFormat::Csv;
-                      } else if (f == "json") {
-                          o.format = OutputFormat::Json;
-                      } else {
-                          return "unknown format '" + v + "' (text, csv or json)";
-                      }
-                      return {};
-                  }},
-    CliOptionSpec{"flags", 0, "", false,
-                  "add the names of the rules an impossible reading breaks, the rules the "
-                  "window marks its fields by: input-not-number (with --lenient), "
-                  "below-absolute-zero, pressure-not-positive, wet-above-dry, "
-                  "vapour-pressure-not-positive (0 or below), "
-                  "vapour-pressure-at-or-above-pressure, "
-                  "relative-humidity-above-100, result-not-finite (a column 'flags' in csv and "
-                  "json)",
-                  [](CliOptions& o, const std::string&) -> std::string {
-                      o.flags = true;
-                      return {};
-                  }},
-    CliOptionSpec{"output", 'o', "FILE", false,
-                  "write to FILE, which is replaced only when the run completes (it keeps its "
-                  "old contents until then); a link is followed, a device or pipe is written "
-                  "directly, '-' is standard output",
-                  [](CliOptions& o, const std::string& v) -> std::string {
-                      if (v.empty()) return "option '--output' needs a file name";
-                      o.outputPath = v;
-                      return {};
-                  }},
-    CliOptionSpec{"help", 'h', "", false, "show this help and exit",
-                  [](CliOptions& o, const std::string&) -> std::string {
-                      o.showHelp = true;
-                      return {};
-                  }},
-    CliOptionSpec{"version", 'V', "", false, "show the version and exit",
-                  [](CliOptions& o, const std::string&) -> std::string {
-                      o.showVersion = true;
-                      return {};
-                  }},
-    CliOptionSpec{"delimiter", 'd', "D", true,
-                  "',', ';' or tab (also 'comma', 'semicolon', '\\t'); otherwise per file from "
-                  "its first line: tab if it has one outside quotes, else ';' if it has one, "
-                  "else ','",
-                  [](CliOptions& o, const std::string& v) -> std::string {
-                      const std::string d = Lower(v);
-                      if (d == "," || d == "comma") {
-                          o.batch.delimiter = ',';
-                      } else if (d == ";" || d == "semicolon") {
-                          o.batch.delimiter = ';';
-                      } else if (d == "\t" || d == "\\t" || d == "tab") {
-                          o.batch.delimiter = '\t';
-                      } else {
-                          return "unknown delimiter '" + v + "' (',', ';' or tab)";
-                      }
-                      return {};
-                  }},
-    CliOptionSpec{"header", 0, "", true, "the first row is a header",
-                  [](CliOptions& o, const std::string&) -> std::string {
-                      o.batch.header = HeaderMode::Present;
-                      return {};
-                  }},
-    CliOptionSpec{"no-header", 0, "", true,
-                  "the first row is data; without either option the first row is a header "
-                  "when none of its fields is a number or when a column is chosen by name",
-                  [](CliOptions& o, const std::string&) -> std::string {
-                      o.batch.header = HeaderMode::Absent;
-                      return {};
-                  }},
-    CliOptionSpec{
+    CliOptionRow{"unit", 'u', "UNIT", false,
+                 "temperature unit of the dry and wet temperatures and of the dew point: "
+                 "celsius (default), fahrenheit or kelvin, or c, f, k, in any letter case",
+                 [](CliOptions& o, const std::string& v) -> std::string {
+                     const auto unit = ParseUnitName(v);
+                     if (!unit) return "unknown unit '" + v + "' (celsius, fahrenheit or kelvin)";
+                     o.unit = *unit;
+                     return {};
+                 }},
+    CliOptionRow{"format", 0, "FORMAT", false,
+                 "text (one reading, default): one named result per line; csv: a header of "
+                 "field names and the values (files: default); json: one JSON object per "
+                 "reading or row, one per line",
+                 [](CliOptions& o, const std::string& v) -> std::string {
+                     const std::string f = Lower(v);
+                     if (f == "text") {
+                         o.format = OutputFormat::Text;
+                     } else if (f == "csv") {
+                         o.format = OutputFormat::Csv;
+                     } else if (f == "json") {
+                         o.format = OutputFormat::Json;
+                     } else {
+                         return "unknown format '" + v + "' (text, csv or json)";
+                     }
+                     return {};
+                 }},
+    CliOptionRow{"flags", 0, "", false,
+                 "add the names of the rules an impossible reading breaks, the rules the "
+                 "window marks its fields by: input-not-number (with --lenient), "
+                 "below-absolute-zero, pressure-not-positive, wet-above-dry, "
+                 "vapour-pressure-not-positive (0 or below), "
+                 "vapour-pressure-at-or-above-pressure, "
+                 "relative-humidity-above-100, result-not-finite (a column 'flags' in csv and "
+                 "json)",
+                 [](CliOptions& o, const std::string&) -> std::string {
+                     o.flags = true;
+                     return {};
+                 }},
+    CliOptionRow{"output", 'o', "FILE", false,
+                 "write to FILE, which is replaced only when the run completes (it keeps its "
+                 "old contents until then); a link is followed, a device or pipe is written "
+                 "directly, '-' is standard output",
+                 [](CliOptions& o, const std::string& v) -> std::string {
+                     if (v.empty()) return "option '--output' needs a file name";
+                     o.outputPath = v;
+                     return {};
+                 }},
+    CliOptionRow{"help", 'h', "", false, "show this help and exit",
+                 [](CliOptions& o, const std::string&) -> std::string {
+                     o.showHelp = true;
+                     return {};
+                 }},
+    CliOptionRow{"version", 'V', "", false, "show the version and exit",
+                 [](CliOptions& o, const std::string&) -> std::string {
+                     o.showVersion = true;
+                     return {};
+                 }},
+    CliOptionRow{"delimiter", 'd', "D", true,
+                 "',', ';' or tab (also 'comma', 'semicolon', '\\t'); otherwise per file from "
+                 "its first line: tab if it has one outside quotes, else ';' if it has one, "
+                 "else ','",
+                 [](CliOptions& o, const std::string& v) -> std::string {
+                     const std::string d = Lower(v);
+                     if (d == "," || d == "comma") {
+                         o.batch.delimiter = ',';
+                     } else if (d == ";" || d == "semicolon") {
+                         o.batch.delimiter = ';';
+                     } else if (d == "\t" || d == "\\t" || d == "tab") {
+                         o.batch.delimiter = '\t';
+                     } else {
+                         return "unknown delimiter '" + v + "' (',', ';' or tab)";
+                     }
+                     return {};
+                 }},
+    CliOptionRow{"header", 0, "", true, "the first row is a header",
+                 [](CliOptions& o, const std::string&) -> std::string {
+                     o.batch.header = HeaderMode::Present;
+                     return {};
+                 }},
+    CliOptionRow{"no-header", 0, "", true,
+                 "the first row is data; without either option the first row is a header "
+                 "when none of its fields is a number or when a column is chosen by name",
+                 [](CliOptions& o, const std::string&) -> std::string {
+                     o.batch.header = HeaderMode::Absent;
+                     return {};
+                 }},
+    CliOptionRow{
         "dry", 0, "COL", true,
         "column of the dry temperature: header name or number from 1 (default 1)",
         [](CliOptions& o, const std::string& v) { return SetColumn(o.batch.dryColumn, "dry", v); }},
-    CliOptionSpec{"wet", 0, "COL", true, "column of the wet temperature (default 2)",
-                  [](CliOptions& o, const std::string& v) {
-                      o.wetColumnGiven = true;
-                      return SetColumn(o.batch.wetColumn, "wet", v);
-                  }},
-    CliOptionSpec{"pressure", 0, "COL", true, "column of the air pressure in hPa (default 3)",
-                  [](CliOptions& o, const std::string& v) {
-                      return SetColumn(o.batch.pressureColumn, "pressure", v);
-                  }},
-    CliOptionSpec{"pressure-value", 0, "HPA", true, "the same air pressure for every row",
-                  [](CliOptions& o, const std::string& v) -> std::string {
-                      bool complete = false;
-                      psychro::ParseInputNumber(v, complete);
-                      if (!complete) return "--pressure-value '" + v + "' is not a number (hPa)";
-                      o.batch.pressureValue = v;
-                      return {};
-                  }},
-    CliOptionSpec{"from", 0, "READING", false,
-                  "what the second reading is: wetbulb (default), the wet-bulb temperature T' "
-                  "in the temperature unit; rh, the relative humidity in %; dewpoint, the dew "
-                  "point in the temperature unit. T' is then found so that the results give "
-                  "the reading back, and printed first as wetTemperature. A reading no air can "
-                  "give (RH above 100 % or not above 0, a dew point above T) is an error: exit "
-                  "status 1, or a bad row in a file",
-                  [](CliOptions& o, const std::string& v) -> std::string {
-                      const std::string f = Lower(v);
-                      if (f == "wetbulb" || f == "wet") {
-                          o.batch.reading = psychro::HumidityReading::WetBulb;
-                      } else if (f == "rh") {
-                          o.batch.reading = psychro::HumidityReading::RelativeHumidity;
-                      } else if (f == "dewpoint") {
-                          o.batch.reading = psychro::HumidityReading::DewPoint;
-                      } else {
-                          return "unknown reading '" + v + "' (wetbulb, rh or dewpoint)";
-                      }
-                      o.fromGiven = true;
-                      return {};
-                  }},
-    CliOptionSpec{"altitude", 0, "METRES", false,
-                  "height above sea level in m instead of the pressure: the pressure of the "
-                  "ICAO standard atmosphere there, 1013.25 * (1 - 0.0065 * h / 288.15)^5.255 "
-                  "hPa, is used and printed as pressure; one reading is then DRY WET only",
-                  [](CliOptions& o, const std::string& v) -> std::string {
-                      bool complete = false;
-                      const double h = psychro::ParseInputNumber(v, complete);
-                      if (!complete || !std::isfinite(h) || h < -5000 || h > 40000)
-                          return "--altitude needs a height from -5000 to 40000 m, not '" + v + "'";
-                      o.batch.altitude = h;
-                      return {};
-                  }},
-    CliOptionSpec{"extra", 0, "", false,
-                  "add two results beyond the eleven: enthalpy, kJ per kg of dry air, "
-                  "1.006 t + x (2501 + 1.86 t) / 1000 with x in g/kg; frostPoint, the dew point "
-                  "over ice in the temperature unit (only below 0 degC, else nan)",
-                  [](CliOptions& o, const std::string&) -> std::string {
-                      o.batch.extra = true;
-                      return {};
-                  }},
-    CliOptionSpec{"uncertainty", 0, "UT,UW,UP", false,
-                  "standard uncertainties of the dry temperature (K, or degF in Fahrenheit), "
-                  "of the second reading (its unit: K or degF, % for rh) and of the pressure "
-                  "(hPa), for example 0.1,0.1,0.5; each result is followed by "
-                  "<name>Uncertainty, its standard uncertainty in its own unit by linear "
-                  "propagation",
-                  [](CliOptions& o, const std::string& v) -> std::string {
-                      double u[3] = {0, 0, 0};
-                      std::size_t start = 0;
-                      for (int k = 0; k < 3; ++k) {
-                          const std::size_t end = k < 2 ? v.find(',', start) : v.size();
-                          if (end == std::string::npos) start = v.size() + 1;
-                          bool complete = false;
-                          if (start <= v.size())
-                              u[k] =
-                                  psychro::ParseInputNumber(v.substr(start, end - start), complete);
-                          if (!complete || !(u[k] >= 0) || !std::isfinite(u[k]))
-                              return "--uncertainty needs three uncertainties UT,UW,UP of 0 or "
-                                     "more, not '" +
-                                     v + "'";
-                          start = end + 1;
-                      }
-                      o.batch.uncertainty = psychro::InputUncertainties{u[0], u[1], u[2]};
-                      return {};
-                  }},
-    CliOptionSpec{"rh", 0, "COL", true,
-                  "column of the relative humidity in %, read instead of a wet temperature "
-                  "(as --from rh)",
-                  [](CliOptions& o, const std::string& v) -> std::string {
-                      o.humidityColumns += 1;
-                      o.batch.reading = psychro::HumidityReading::RelativeHumidity;
-                      return SetColumn(o.batch.wetColumn, "rh", v);
-                  }},
-    CliOptionSpec{"dewpoint", 0, "COL", true,
-                  "column of the dew point in the temperature unit, read instead of a wet "
-                  "temperature (as --from dewpoint)",
-                  [](CliOptions& o, const std::string& v) -> std::string {
-                      o.humidityColumns += 1;
-                      o.batch.reading = psychro::HumidityReading::DewPoint;
-                      return SetColumn(o.batch.wetColumn, "dewpoint", v);
-                  }},
-    CliOptionSpec{"lenient", 0, "", true,
-                  "read fields that are not numbers as the window does (the leading number, "
-                  "otherwise 0) instead of reporting them",
-                  [](CliOptions& o, const std::string&) -> std::string {
-                      o.batch.lenient = true;
-                      return {};
-                  }},
-    CliOptionSpec{"skip-lines", 0, "N", true,
-                  "skip N lines before the header (a logger's device name, serial number, "
-                  "units); they are copied to the output unchanged, before its header (csv)",
-                  [](CliOptions& o, const std::string& v) -> std::string {
-                      const auto n = WholeNumber(v, 0, 999999999);
-                      if (!n) return "--skip-lines needs a number of lines, not '" + v + "'";
-                      o.batch.skipLines = *n;
-                      return {};
-                  }},
-    CliOptionSpec{"missing", 0, "TEXT", true,
-                  "a field holding TEXT (blanks around it aside), e.g. -999,9 or NA, is a "
-                  "missing reading: its row "
-                  "gets empty results and is counted, but is not an error; may be given more "
-                  "than once; --missing '' makes empty fields missing",
-                  [](CliOptions& o, const std::string& v) -> std::string {
-                      o.batch.missing.push_back(v);
-                      return {};
-                  }},
-    CliOptionSpec{"decimal", 0, "MARK", true,
-                  "decimal separator of the results: point, comma or auto (default), which "
-                  "writes a comma when the delimiter is ';' and the input's numbers have "
-                  "decimal commas; with ',' as delimiter a result with a comma is quoted; json "
-                  "always has a point",
-                  [](CliOptions& o, const std::string& v) -> std::string {
-                      const std::string d = Lower(v);
-                      if (d == "point") {
-                          o.batch.decimal = DecimalMark::Point;
-                      } else if (d == "comma") {
-                          o.batch.decimal = DecimalMark::Comma;
-                      } else if (d == "auto") {
-                          o.batch.decimal = DecimalMark::Auto;
-                      } else {
-                          return "unknown decimal mark '" + v + "' (point, comma or auto)";
-                      }
-                      return {};
-                  }},
-    CliOptionSpec{"columns", 0, "LIST", true,
-                  "the results to write and their order, as names separated by commas, e.g. "
-                  "relativeHumidity,dewPoint, from the header's result names (default: all of "
-                  "them, in their order)",
-                  [](CliOptions& o, const std::string& v) { return SetResultColumns(o, v); }},
-    CliOptionSpec{"header-units", 0, "", true,
-                  "the header names of the results carry their units, as in "
-                  "'relativeHumidity [%]'; the dew point's follows --unit",
-                  [](CliOptions& o, const std::string&) -> std::string {
-                      o.batch.headerUnits = true;
-                      return {};
-                  }},
-    CliOptionSpec{"threads", 'j', "N", true,
-                  "calculate on N threads, 1 to 64 (default: the processors, up to 8); the "
-                  "order of rows is kept",
-                  [](CliOptions& o, const std::string& v) -> std::string {
-                      const auto n = WholeNumber(v, 1, kMaxThreads);
-                      if (!n) {
-                          return "--threads needs a number from 1 to " +
-                                 std::to_string(kMaxThreads) + ", not '" + v + "'";
-                      }
-                      o.threads = static_cast<unsigned>(*n);
-                      return {};
-                  }},
-    CliOptionSpec{"max-row-bytes", 0, "N", true,
-                  "read rows of up to N bytes whole, 1 to 536870912 (default 1048576); a "
-                  "longer row is reported and written cut at N bytes, without results",
-                  [](CliOptions& o, const std::string& v) -> std::string {
-                      const auto n = WholeNumber(v, 1, kMaxRecordBytesLimit);
-                      if (!n) {
-                          return "--max-row-bytes needs a number from 1 to " +
-                                 std::to_string(kMaxRecordBytesLimit) + ", not '" + v + "'";
-                      }
-                      o.batch.maxRecordBytes = *n;
-                      return {};
-                  }},
+    CliOptionRow{"wet", 0, "COL", true, "column of the wet temperature (default 2)",
+                 [](CliOptions& o, const std::string& v) {
+                     o.wetColumnGiven = true;
+                     return SetColumn(o.batch.wetColumn, "wet", v);
+                 }},
+    CliOptionRow{"pressure", 0, "COL", true, "column of the air pressure in hPa (default 3)",
+                 [](CliOptions& o, const std::string& v) {
+                     return SetColumn(o.batch.pressureColumn, "pressure", v);
+                 }},
+    CliOptionRow{"pressure-value", 0, "HPA", true, "the same air pressure for every row",
+                 [](CliOptions& o, const std::string& v) -> std::string {
+                     bool complete = false;
+                     psychro::ParseInputNumber(v, complete);
+                     if (!complete) return "--pressure-value '" + v + "' is not a number (hPa)";
+                     o.batch.pressureValue = v;
+                     return {};
+                 }},
+    CliOptionRow{"from", 0, "READING", false,
+                 "what the second reading is: wetbulb (default), the wet-bulb temperature T' "
+                 "in the temperature unit; rh, the relative humidity in %; dewpoint, the dew "
+                 "point in the temperature unit. T' is then found so that the results give "
+                 "the reading back, and printed first as wetTemperature. A reading no air can "
+                 "give (RH above 100 % or not above 0, a dew point above T) is an error: exit "
+                 "status 1, or a bad row in a file",
+                 [](CliOptions& o, const std::string& v) -> std::string {
+                     const std::string f = Lower(v);
+                     if (f == "wetbulb" || f == "wet") {
+                         o.batch.reading = psychro::HumidityReading::WetBulb;
+                     } else if (f == "rh") {
+                         o.batch.reading = psychro::HumidityReading::RelativeHumidity;
+                     } else if (f == "dewpoint") {
+                         o.batch.reading = psychro::HumidityReading::DewPoint;
+                     } else {
+                         return "unknown reading '" + v + "' (wetbulb, rh or dewpoint)";
+                     }
+                     o.fromGiven = true;
+                     return {};
+                 }},
+    CliOptionRow{"altitude", 0, "METRES", false,
+                 "height above sea level in m instead of the pressure: the pressure of the "
+                 "ICAO standard atmosphere there, 1013.25 * (1 - 0.0065 * h / 288.15)^5.255 "
+                 "hPa, is used and printed as pressure; one reading is then DRY WET only",
+                 [](CliOptions& o, const std::string& v) -> std::string {
+                     bool complete = false;
+                     const double h = psychro::ParseInputNumber(v, complete);
+                     if (!complete || !std::isfinite(h) || h < -5000 || h > 40000)
+                         return "--altitude needs a height from -5000 to 40000 m, not '" + v + "'";
+                     o.batch.altitude = h;
+                     return {};
+                 }},
+    CliOptionRow{"extra", 0, "", false,
+                 "add two results beyond the eleven: enthalpy, kJ per kg of dry air, "
+                 "1.006 t + x (2501 + 1.86 t) / 1000 with x in g/kg; frostPoint, the dew point "
+                 "over ice in the temperature unit (only below 0 degC, else nan)",
+                 [](CliOptions& o, const std::string&) -> std::string {
+                     o.batch.extra = true;
+                     return {};
+                 }},
+    CliOptionRow{"uncertainty", 0, "UT,UW,UP", false,
+                 "standard uncertainties of the dry temperature (K, or degF in Fahrenheit), "
+                 "of the second reading (its unit: K or degF, % for rh) and of the pressure "
+                 "(hPa), for example 0.1,0.1,0.5; each result is followed by "
+                 "<name>Uncertainty, its standard uncertainty in its own unit by linear "
+                 "propagation",
+                 [](CliOptions& o, const std::string& v) -> std::string {
+                     double u[3] = {0, 0, 0};
+                     std::size_t start = 0;
+                     for (int k = 0; k < 3; ++k) {
+                         const std::size_t end = k < 2 ? v.find(',', start) : v.size();
+                         if (end == std::string::npos) start = v.size() + 1;
+                         bool complete = false;
+                         if (start <= v.size())
+                             u[k] =
+                                 psychro::ParseInputNumber(v.substr(start, end - start), complete);
+                         if (!complete || !(u[k] >= 0) || !std::isfinite(u[k]))
+                             return "--uncertainty needs three uncertainties UT,UW,UP of 0 or "
+                                    "more, not '" +
+                                    v + "'";
+                         start = end + 1;
+                     }
+                     o.batch.uncertainty = psychro::InputUncertainties{u[0], u[1], u[2]};
+                     return {};
+                 }},
+    CliOptionRow{"rh", 0, "COL", true,
+                 "column of the relative humidity in %, read instead of a wet temperature "
+                 "(as --from rh)",
+                 [](CliOptions& o, const std::string& v) -> std::string {
+                     o.humidityColumns += 1;
+                     o.batch.reading = psychro::HumidityReading::RelativeHumidity;
+                     return SetColumn(o.batch.wetColumn, "rh", v);
+                 }},
+    CliOptionRow{"dewpoint", 0, "COL", true,
+                 "column of the dew point in the temperature unit, read instead of a wet "
+                 "temperature (as --from dewpoint)",
+                 [](CliOptions& o, const std::string& v) -> std::string {
+                     o.humidityColumns += 1;
+                     o.batch.reading = psychro::HumidityReading::DewPoint;
+                     return SetColumn(o.batch.wetColumn, "dewpoint", v);
+                 }},
+    CliOptionRow{"lenient", 0, "", true,
+                 "read fields that are not numbers as the window does (the leading number, "
+                 "otherwise 0) instead of reporting them",
+                 [](CliOptions& o, const std::string&) -> std::string {
+                     o.batch.lenient = true;
+                     return {};
+                 }},
+    CliOptionRow{"skip-lines", 0, "N", true,
+                 "skip N lines before the header (a logger's device name, serial number, "
+                 "units); they are copied to the output unchanged, before its header (csv)",
+                 [](CliOptions& o, const std::string& v) -> std::string {
+                     const auto n = WholeNumber(v, 0, 999999999);
+                     if (!n) return "--skip-lines needs a number of lines, not '" + v + "'";
+                     o.batch.skipLines = *n;
+                     return {};
+                 }},
+    CliOptionRow{"missing", 0, "TEXT", true,
+                 "a field holding TEXT (blanks around it aside), e.g. -999,9 or NA, is a "
+                 "missing reading: its row "
+                 "gets empty results and is counted, but is not an error; may be given more "
+                 "than once; --missing '' makes empty fields missing",
+                 [](CliOptions& o, const std::string& v) -> std::string {
+                     o.batch.missing.push_back(v);
+                     return {};
+                 }},
+    CliOptionRow{"decimal", 0, "MARK", true,
+                 "decimal separator of the results: point, comma or auto (default), which "
+                 "writes a comma when the delimiter is ';' and the input's numbers have "
+                 "decimal commas; with ',' as delimiter a result with a comma is quoted; json "
+                 "always has a point",
+                 [](CliOptions& o, const std::string& v) -> std::string {
+                     const std::string d = Lower(v);
+                     if (d == "point") {
+                         o.batch.decimal = DecimalMark::Point;
+                     } else if (d == "comma") {
+                         o.batch.decimal = DecimalMark::Comma;
+                     } else if (d == "auto") {
+                         o.batch.decimal = DecimalMark::Auto;
+                     } else {
+                         return "unknown decimal mark '" + v + "' (point, comma or auto)";
+                     }
+                     return {};
+                 }},
+    CliOptionRow{"columns", 0, "LIST", true,
+                 "the results to write and their order, as names separated by commas, e.g. "
+                 "relativeHumidity,dewPoint, from the header's result names (default: all of "
+                 "them, in their order)",
+                 [](CliOptions& o, const std::string& v) { return SetResultColumns(o, v); }},
+    CliOptionRow{"header-units", 0, "", true,
+                 "the header names of the results carry their units, as in "
+                 "'relativeHumidity [%]'; the dew point's follows --unit",
+                 [](CliOptions& o, const std::string&) -> std::string {
+                     o.batch.headerUnits = true;
+                     return {};
+                 }},
+    CliOptionRow{"threads", 'j', "N", true,
+                 "calculate on N threads, 1 to 64 (default: the processors, up to 8); the "
+                 "order of rows is kept",
+                 [](CliOptions& o, const std::string& v) -> std::string {
+                     const auto n = WholeNumber(v, 1, kMaxThreads);
+                     if (!n) {
+                         return "--threads needs a number from 1 to " +
+                                std::to_string(kMaxThreads) + ", not '" + v + "'";
+                     }
+                     o.threads = static_cast<unsigned>(*n);
+                     return {};
+                 }},
+    CliOptionRow{"max-row-bytes", 0, "N", true,
+                 "read rows of up to N bytes whole, 1 to 536870912 (default 1048576); a "
+                 "longer row is reported and written cut at N bytes, without results",
+                 [](CliOptions& o, const std::string& v) -> std::string {
+                     const auto n = WholeNumber(v, 1, kMaxRecordBytesLimit);
+                     if (!n) {
+                         return "--max-row-bytes needs a number from 1 to " +
+                                std::to_string(kMaxRecordBytesLimit) + ", not '" + v + "'";
+                     }
+                     o.batch.maxRecordBytes = *n;
+                     return {};
+                 }},
 };
 
 std::string Quoted(std::string_view text) {
@@ -360,11 +360,12 @@ std::string Quoted(std::string_view text) {
 
 // The row of a long option as typed (without "--" and "=value"): the exact
 // name, else the only option it is a prefix of.
-const CliOptionSpec* FindLong(std::string_view name, std::string& error) {
-    std::vector<const CliOptionSpec*> matches;
-    for (const CliOptionSpec& spec : kOptions) {
-        if (spec.longName == name) return &spec;
-        if (!name.empty() && spec.longName.substr(0, name.size()) == name) matches.push_back(&spec);
+const CliOptionRow* FindLong(std::string_view name, std::string& error) {
+    std::vector<const CliOptionRow*> matches;
+    for (const CliOptionRow& entry : kOptions) {
+        if (entry.longName == name) return &entry;
+        if (!name.empty() && entry.longName.substr(0, name.size()) == name)
+            matches.push_back(&entry);
     }
     if (matches.size() == 1) return matches.front();
     if (matches.empty()) {
@@ -380,21 +381,21 @@ const CliOptionSpec* FindLong(std::string_view name, std::string& error) {
     return nullptr;
 }
 
-const CliOptionSpec* FindShort(char name) {
-    for (const CliOptionSpec& spec : kOptions) {
-        if (spec.shortName == name) return &spec;
+const CliOptionRow* FindShort(char name) {
+    for (const CliOptionRow& entry : kOptions) {
+        if (entry.shortName == name) return &entry;
     }
     return nullptr;
 }
 
 // "-u, --unit=UNIT" or "    --format=FORMAT".
-std::string OptionTag(const CliOptionSpec& spec) {
-    std::string tag = spec.shortName ? std::string{'-', spec.shortName, ','} + " " : "    ";
+std::string OptionTag(const CliOptionRow& entry) {
+    std::string tag = entry.shortName ? std::string{'-', entry.shortName, ','} + " " : "    ";
     tag += "--";
-    tag += spec.longName;
-    if (!spec.valueName.empty()) {
+    tag += entry.longName;
+    if (!entry.valueName.empty()) {
         tag += '=';
-        tag += spec.valueName;
+        tag += entry.valueName;
     }
     return tag;
 }
@@ -431,9 +432,9 @@ void AppendWrapped(std::string& out, std::string_view text, std::size_t column, 
 void AppendOptionList(std::string& out, bool batchOnly) {
     constexpr std::size_t kHelpColumn = 26;
     constexpr std::size_t kWidth = 79;
-    for (const CliOptionSpec& spec : kOptions) {
-        if (spec.batchOnly != batchOnly) continue;
-        const std::string tag = "  " + OptionTag(spec);
+    for (const CliOptionRow& entry : kOptions) {
+        if (entry.batchOnly != batchOnly) continue;
+        const std::string tag = "  " + OptionTag(entry);
         out += tag;
         std::size_t column = tag.size();
         if (column + 2 > kHelpColumn) {
@@ -441,13 +442,13 @@ void AppendOptionList(std::string& out, bool batchOnly) {
             column = 0;
         }
         out.append(kHelpColumn - column, ' ');
-        AppendWrapped(out, spec.help, kHelpColumn, kHelpColumn, kWidth);
+        AppendWrapped(out, entry.help, kHelpColumn, kHelpColumn, kWidth);
     }
 }
 
 }  // namespace
 
-std::span<const CliOptionSpec> CliOptionTable() {
+std::span<const CliOptionRow> CliOptionTable() {
     return kOptions;
 }
 
@@ -462,10 +463,10 @@ std::optional<psychro::TemperatureUnit> ParseUnitName(const std::string& text) {
 CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
     CliParseResult result;
     CliOptions& o = result.options;
-    auto apply = [&](const CliOptionSpec& spec, const std::string& typed,
+    auto apply = [&](const CliOptionRow& entry, const std::string& typed,
                      const std::string& value) -> bool {
-        if (spec.batchOnly && o.batchOption.empty()) o.batchOption = typed;
-        result.error = spec.set(o, value);
+        if (entry.batchOnly && o.batchOption.empty()) o.batchOption = typed;
+        result.error = entry.set(o, value);
         return result.error.empty();
     };
     bool onlyOperands = false;
@@ -482,11 +483,11 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
         if (arg[1] == '-') {
             const std::size_t eq = arg.find('=');
             const std::string name = arg.substr(2, eq == std::string::npos ? eq : eq - 2);
-            const CliOptionSpec* spec = FindLong(name, result.error);
-            if (!spec) return result;
-            const std::string typed = "--" + std::string(spec->longName);
+            const CliOptionRow* entry = FindLong(name, result.error);
+            if (!entry) return result;
+            const std::string typed = "--" + std::string(entry->longName);
             std::string value;
-            if (spec->valueName.empty()) {
+            if (entry->valueName.empty()) {
                 if (eq != std::string::npos) {
                     result.error = "option " + Quoted(typed) + " takes no value";
                     return result;
@@ -499,20 +500,20 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 result.error = "option " + Quoted(typed) + " needs a value";
                 return result;
             }
-            if (!apply(*spec, typed, value)) return result;
+            if (!apply(*entry, typed, value)) return result;
             continue;
         }
         // One or more short options; the first that takes a value takes the
         // rest of the argument, or else the next argument.
         for (std::size_t k = 1; k < arg.size(); ++k) {
             const std::string typed{'-', arg[k]};
-            const CliOptionSpec* spec = FindShort(arg[k]);
-            if (!spec) {
+            const CliOptionRow* entry = FindShort(arg[k]);
+            if (!entry) {
                 result.error = "unknown option " + Quoted(typed);
                 return result;
             }
-            if (spec->valueName.empty()) {
-                if (!apply(*spec, typed, {})) return result;
+            if (entry->valueName.empty()) {
+                if (!apply(*entry, typed, {})) return result;
                 continue;
             }
             std::string value;
@@ -524,7 +525,7 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 result.error = "option " + Quoted(typed) + " needs a value";
                 return result;
             }
-            if (!apply(*spec, typed, value)) return result;
+            if (!apply(*entry, typed, value)) return result;
             break;
         }
     }

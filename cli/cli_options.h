@@ -40,7 +40,7 @@ struct CliOptions {
 
 // One row of the option table. Adding an option is adding a row (and the
 // field it sets); the parser, --help and the manual's check read the table.
-struct CliOptionSpec {
+struct CliOptionRow {
     std::string_view longName;   // without the leading "--"
     char shortName;              // 0 when there is none
     std::string_view valueName;  // empty: the option takes no value
@@ -51,7 +51,7 @@ struct CliOptionSpec {
     std::string (*set)(CliOptions& options, const std::string& value);
 };
 
-std::span<const CliOptionSpec> CliOptionTable();
+std::span<const CliOptionRow> CliOptionTable();
 
 struct CliParseResult {
     CliOptions options;

@@ -106,10 +106,10 @@ std::vector<ManualEntry> ManualOptions() {
     return entries;
 }
 
-std::string TableTag(const CliOptionSpec& spec) {
-    std::string tag = spec.shortName ? std::string{'-', spec.shortName, ',', ' '} : "";
-    tag.append("--").append(spec.longName);
-    if (!spec.valueName.empty()) tag.append("=").append(spec.valueName);
+std::string TableTag(const CliOptionRow& entry) {
+    std::string tag = entry.shortName ? std::string{'-', entry.shortName, ',', ' '} : "";
+    tag.append("--").append(entry.longName);
+    if (!entry.valueName.empty()) tag.append("=").append(entry.valueName);
     return tag;
 }
 
@@ -132,7 +132,7 @@ TEST(Manual, NamesTheOptionsOfTheTable) {
     for (const ManualEntry& e : ManualOptions()) manual.insert(e.tags.begin(), e.tags.end());
     ASSERT_FALSE(manual.empty()) << "no OPTIONS section found";
     std::set<std::string> table;
-    for (const CliOptionSpec& spec : CliOptionTable()) table.insert(TableTag(spec));
+    for (const CliOptionRow& entry : CliOptionTable()) table.insert(TableTag(entry));
     for (const std::string& tag : table)
         EXPECT_TRUE(manual.count(tag)) << "not in the manual: " << tag;
     for (const std::string& tag : manual)
@@ -140,8 +140,8 @@ TEST(Manual, NamesTheOptionsOfTheTable) {
 }
 
 TEST(Manual, GivesTheSameNumbersAsTheHelp) {
-    std::map<std::string, const CliOptionSpec*> byTag;
-    for (const CliOptionSpec& spec : CliOptionTable()) byTag[TableTag(spec)] = &spec;
+    std::map<std::string, const CliOptionRow*> byTag;
+    for (const CliOptionRow& entry : CliOptionTable()) byTag[TableTag(entry)] = &entry;
     for (const ManualEntry& e : ManualOptions()) {
         std::set<std::string> help;
         for (const std::string& tag : e.tags) {

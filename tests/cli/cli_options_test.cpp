@@ -231,16 +231,16 @@ INSTANTIATE_TEST_SUITE_P(Parse, CommandLineErrors, ::testing::ValuesIn(kErrorCas
 TEST(OptionTable, NamesAreUniqueAndTaggedByKind) {
     std::set<std::string_view> longNames;
     std::set<char> shortNames;
-    for (const CliOptionSpec& spec : CliOptionTable()) {
-        EXPECT_FALSE(spec.longName.empty());
-        EXPECT_TRUE(longNames.insert(spec.longName).second) << spec.longName;
-        if (spec.shortName) {
-            EXPECT_TRUE(shortNames.insert(spec.shortName).second) << spec.longName;
+    for (const CliOptionRow& entry : CliOptionTable()) {
+        EXPECT_FALSE(entry.longName.empty());
+        EXPECT_TRUE(longNames.insert(entry.longName).second) << entry.longName;
+        if (entry.shortName) {
+            EXPECT_TRUE(shortNames.insert(entry.shortName).second) << entry.longName;
         }
         // A short name that is a digit would be read as a negative number.
-        EXPECT_FALSE(spec.shortName >= '0' && spec.shortName <= '9') << spec.longName;
-        EXPECT_FALSE(spec.help.empty()) << spec.longName;
-        EXPECT_NE(spec.set, nullptr) << spec.longName;
+        EXPECT_FALSE(entry.shortName >= '0' && entry.shortName <= '9') << entry.longName;
+        EXPECT_FALSE(entry.help.empty()) << entry.longName;
+        EXPECT_NE(entry.set, nullptr) << entry.longName;
     }
 }
 
@@ -255,17 +255,17 @@ TEST(OptionTable, EveryBatchOnlyRowChoosesTheBatchForm) {
         {"missing", "NA"},  {"threads", "2"},
     };
     std::size_t checked = 0;
-    for (const CliOptionSpec& spec : CliOptionTable()) {
-        if (spec.longName == "help" || spec.longName == "version") continue;
-        std::vector<std::string> args{"--" + std::string(spec.longName)};
-        if (!spec.valueName.empty()) {
-            const auto it = values.find(spec.longName);
+    for (const CliOptionRow& entry : CliOptionTable()) {
+        if (entry.longName == "help" || entry.longName == "version") continue;
+        std::vector<std::string> args{"--" + std::string(entry.longName)};
+        if (!entry.valueName.empty()) {
+            const auto it = values.find(entry.longName);
             args.push_back(it == values.end() ? "1" : it->second);
         }
         const auto r = ParseCommandLine(args);
         if (!r.error.empty()) continue;
         ++checked;
-        EXPECT_EQ(r.options.batchOption.empty(), !spec.batchOnly) << spec.longName;
+        EXPECT_EQ(r.options.batchOption.empty(), !entry.batchOnly) << entry.longName;
     }
     EXPECT_GT(checked, 0u);
 }
@@ -274,16 +274,16 @@ TEST(UsageText, ListsEveryOptionInItsSection) {
     const std::string help = UsageText();
     const std::size_t batchSection = help.find("\nBatch options:\n");
     ASSERT_NE(batchSection, std::string::npos);
-    for (const CliOptionSpec& spec : CliOptionTable()) {
-        std::string tag = spec.shortName ? std::string{'-', spec.shortName, ','} + " " : "    ";
-        tag.append("--").append(spec.longName);
-        if (!spec.valueName.empty()) tag.append("=").append(spec.valueName);
-        const std::size_t at = help.find("\n  " + tag + (spec.valueName.empty() ? " " : ""));
+    for (const CliOptionRow& entry : CliOptionTable()) {
+        std::string tag = entry.shortName ? std::string{'-', entry.shortName, ','} + " " : "    ";
+        tag.append("--").append(entry.longName);
+        if (!entry.valueName.empty()) tag.append("=").append(entry.valueName);
+        const std::size_t at = help.find("\n  " + tag + (entry.valueName.empty() ? " " : ""));
         ASSERT_NE(at, std::string::npos) << tag;
-        EXPECT_EQ(at > batchSection, spec.batchOnly) << tag;
+        EXPECT_EQ(at > batchSection, entry.batchOnly) << tag;
         // Every word of the row's help is in the text, in order.
         std::size_t from = at;
-        std::istringstream words{std::string(spec.help)};
+        std::istringstream words{std::string(entry.help)};
         for (std::string word; words >> word;) {
             from = help.find(word, from);
             ASSERT_NE(from, std::string::npos) << tag << ": " << word;
@@ -316,18 +316,18 @@ class OptionLimits : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(OptionLimits, HelpGivesTheParsersLimitAndTheDefault) {
     const LimitCase& c = GetParam();
-    const CliOptionSpec* spec = nullptr;
-    for (const CliOptionSpec& s : CliOptionTable()) {
-        if (s.longName == c.longName) spec = &s;
+    const CliOptionRow* entry = nullptr;
+    for (const CliOptionRow& s : CliOptionTable()) {
+        if (s.longName == c.longName) entry = &s;
     }
-    ASSERT_NE(spec, nullptr) << c.longName;
+    ASSERT_NE(entry, nullptr) << c.longName;
     const std::string option = std::string("--") + c.longName;
-    EXPECT_NE(spec->help.find("1 to " + std::to_string(c.limit)), std::string_view::npos)
-        << spec->help;
+    EXPECT_NE(entry->help.find("1 to " + std::to_string(c.limit)), std::string_view::npos)
+        << entry->help;
     if (c.defaultValue) {
-        EXPECT_NE(spec->help.find("default " + std::to_string(c.defaultValue)),
+        EXPECT_NE(entry->help.find("default " + std::to_string(c.defaultValue)),
                   std::string_view::npos)
-            << spec->help;
+            << entry->help;
     }
     EXPECT_EQ(ParseCommandLine({option, std::to_string(c.limit)}).error, "");
     EXPECT_NE(ParseCommandLine({option, std::to_string(c.limit + 1)}).error, "");

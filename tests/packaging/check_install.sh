@@ -150,7 +150,7 @@ if [ -f "$desktop" ]; then
       *) fail "Categories= lacks $c" ;;
     esac
   done
-  # One main category of the menu specification, so that menus list the
+  # One main category of the desktop menu standard, so that menus list the
   # program once.
   main_count=0
   for c in AudioVideo Audio Video Development Education Game Graphics Network Office \
