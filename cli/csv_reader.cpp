@@ -206,26 +206,10 @@ std::string_view CsvReader::PeekFirstLine() {
     // Reads ahead into the buffer, keeping what is there, until the first
     // line end outside quotes is in it.
     auto readMore = [this]() -> bool {
-        if (m_eof) return false;
-        if (m_end == m_buffer.size()) {
-            if (m_pos > 0) {
-                std::memmove(m_buffer.data(), m_buffer.data() + m_pos, m_end - m_pos);
-                m_end -= m_pos;
-                m_pos = 0;
-            } else {
-                m_buffer.resize(m_buffer.size() * 2);
-            }
-        }
-        const std::size_t room = m_buffer.size() - m_end;
-        const std::size_t n = m_source.Read(m_buffer.data() + m_end, room);
-        if (n == 0) {
-            m_eof = true;
-            return false;
-        }
-        m_shortRead = n < room;
-        m_end += n;
-        m_consumed += n;
-        return true;
+        // A full buffer that holds nothing already read grows, so that the
+        // line stays whole; ReadMore moves what is kept to the front.
+        if (!m_eof && m_end == m_buffer.size() && m_pos == 0) m_buffer.resize(m_buffer.size() * 2);
+        return ReadMore();
     };
     while (!m_bomChecked) {
         if (m_end - m_pos >= 3 || !readMore()) {
