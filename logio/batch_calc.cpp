@@ -305,7 +305,7 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
 
     auto submit = [&](std::unique_ptr<Job> j) {
         j->consumed = reader.BytesConsumed();
-        j->task.run = [p = j.get()] { p->Run(); };
+        j->task.run = [p = j.get()](unsigned) { p->Run(); };
         m_pool->Submit(j->task);
         {
             const std::lock_guard<std::mutex> lock(mutex);

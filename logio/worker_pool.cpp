@@ -2,9 +2,16 @@
 
 namespace hygrovant::cli {
 
-WorkerPool::WorkerPool(unsigned threads) {
-    m_threads.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
+WorkerPool::WorkerPool(unsigned threads) : m_count(threads < 1 ? 1 : threads) {
+    // Making a thread costs the caller tens of microseconds; worker 0 makes
+    // the rest while the caller reads the first lines, and works itself
+    // once they are started. Joining it is what makes m_threads complete
+    // for the destructor.
+    m_first = std::thread([this] {
+        m_threads.reserve(m_count - 1);
+        for (unsigned i = 1; i < m_count; ++i) m_threads.emplace_back([this, i] { Work(i); });
+        Work(0);
+    });
 }
 
 WorkerPool::~WorkerPool() {
@@ -13,6 +20,7 @@ WorkerPool::~WorkerPool() {
         m_stopping = true;
     }
     m_queued.notify_all();
+    m_first.join();
     for (std::thread& t : m_threads) t.join();
 }
 
@@ -20,6 +28,7 @@ void WorkerPool::Submit(Task& task) {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         task.done = false;
+        task.waited = false;
         m_queue.push_back(&task);
     }
     m_queued.notify_one();
@@ -27,10 +36,12 @@ void WorkerPool::Submit(Task& task) {
 
 void WorkerPool::Wait(Task& task) {
     std::unique_lock<std::mutex> lock(m_mutex);
+    task.waited = true;
     m_finished.wait(lock, [&] { return task.done; });
+    task.waited = false;
 }
 
-void WorkerPool::Work() {
+void WorkerPool::Work(unsigned worker) {
     for (;;) {
         Task* task = nullptr;
         {
@@ -41,12 +52,16 @@ void WorkerPool::Work() {
             task = m_queue.front();
             m_queue.pop_front();
         }
-        task->run();
+        task->run(worker);
+        bool waited = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             task->done = true;
+            waited = task->waited;
         }
-        m_finished.notify_all();
+        // Only a waiter of this very task needs waking; the others go on
+        // sleeping instead of checking their own task each time.
+        if (waited) m_finished.notify_all();
     }
 }
 

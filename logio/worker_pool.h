@@ -15,30 +15,38 @@ namespace hygrovant::cli {
 class WorkerPool {
 public:
     struct Task {
-        std::function<void()> run;
-        bool done = false;  // guarded by the pool
+        // Called with the number of the worker that runs it (0 to threads-1),
+        // so that a task can use scratch room of that worker's own.
+        std::function<void(unsigned worker)> run;
+        bool done = false;    // guarded by the pool
+        bool waited = false;  // a Wait is blocked on it; guarded by the pool
     };
 
+    // The threads are started by the first of them, so that the caller goes
+    // on (to read its input) while the others are being made.
     explicit WorkerPool(unsigned threads);
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
     // Finishes the tasks handed in and joins the threads.
     ~WorkerPool();
 
+    unsigned Threads() const { return m_count; }
     // Queues `task`, which must stay alive until Wait(task) has returned.
     void Submit(Task& task);
     // Blocks until `task` has run.
     void Wait(Task& task);
 
 private:
-    void Work();
+    void Work(unsigned worker);
 
+    const unsigned m_count;
     std::mutex m_mutex;
     std::condition_variable m_queued;
     std::condition_variable m_finished;
     std::deque<Task*> m_queue;
     bool m_stopping = false;
-    std::vector<std::thread> m_threads;
+    std::thread m_first;                 // worker 0, which starts the others
+    std::vector<std::thread> m_threads;  // workers 1 and on; written by worker 0 only
 };
 
 }  // namespace hygrovant::cli
