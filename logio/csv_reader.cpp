@@ -127,6 +127,10 @@ bool CsvReader::TakeRawBlock(RawBlock& block, std::size_t maxBytes, std::size_t 
     if (m_block || m_state != State::RecordStart || !m_bomChecked || maxLines == 0 || maxBytes == 0)
         return false;
     if (m_firstLineEnd != LineEnd::Lf && m_firstLineEnd != LineEnd::CrLf) return false;
+    // A block cut at the end of what was read would be a sliver of the
+    // last lines: read on first, unless the last read was short (a pipe
+    // with nothing more ready, whose lines go out now).
+    if (!m_eof && !m_shortRead && m_end - m_pos < maxBytes) ReadMore();
     // Up to the last line end within maxBytes, or the rest of the input.
     std::size_t size = 0;
     for (;;) {
