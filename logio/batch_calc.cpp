@@ -149,7 +149,7 @@ private:
     bool RunHere(CsvReader& reader, const FileContext& ctx, std::unique_ptr<Job> job,
                  std::size_t first);
     bool RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext> ctx,
-                      std::unique_ptr<Job> job, std::size_t first);
+                      std::unique_ptr<Job> job, std::size_t first, std::uint64_t inputSize);
 
     const BatchOptions& m_options;
     OutputSink& m_output;
@@ -252,8 +252,9 @@ bool BatchRun::RunFile(const BatchInput& input) {
     ctx->firstLineEnd = reader.FirstLineEnd();
 
     const std::size_t first = (ctx->layout.hasHeader ? 1 : 0) + (ctx->layout.unitsRow ? 1 : 0);
-    const bool ok = m_threads == 1 ? RunHere(reader, *ctx, std::move(firstJob), first)
-                                   : RunOnThreads(reader, ctx, std::move(firstJob), first);
+    const bool ok = m_threads == 1
+                        ? RunHere(reader, *ctx, std::move(firstJob), first)
+                        : RunOnThreads(reader, ctx, std::move(firstJob), first, input.size);
     if (!ok) return false;
     if (reader.Failed()) return Fail("cannot read " + input.name + ": " + reader.ErrorText());
     m_bytesBefore += reader.BytesConsumed();
@@ -291,7 +292,7 @@ bool BatchRun::RunHere(CsvReader& reader, const FileContext& ctx, std::unique_pt
 // The writer alone touches the output, the reporter and the summary until
 // it is joined; the jobs it has written come back as spares.
 bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext> ctx,
-                            std::unique_ptr<Job> job, std::size_t first) {
+                            std::unique_ptr<Job> job, std::size_t first, std::uint64_t inputSize) {
     const std::size_t maxInFlight = kBlocksPerThread * m_threads;
     std::mutex mutex;
     std::condition_variable toWriter;        // a job was handed over, or the input ended
@@ -366,7 +367,19 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
         next->ctx = ctx;
         blockBytes =
             blockBytes == 0 ? kFirstRawBlockBytes : std::min(blockBytes * 2, kThreadRawBlockBytes);
-        if (reader.TakeRawBlock(next->lines, blockBytes, m_options.batchRecords)) {
+        std::size_t take = blockBytes;
+        if (inputSize > 0) {
+            // Near the end of a file of known size the blocks shrink, each
+            // about a (2 x threads)th of what is left, so that the workers
+            // finish together instead of waiting for the one with the last
+            // whole block. (A file that grew since is read to its end in the
+            // smallest blocks.)
+            const std::uint64_t handedOn = reader.BytesHandedOn();
+            const std::uint64_t left = inputSize > handedOn ? inputSize - handedOn : 0;
+            take = static_cast<std::size_t>(
+                std::clamp<std::uint64_t>(left / (2 * m_threads), kFirstRawBlockBytes, blockBytes));
+        }
+        if (reader.TakeRawBlock(next->lines, take, m_options.batchRecords)) {
             next->raw = true;
         } else if (reader.ReadBatch(next->batch, m_options.batchRecords, kBatchBytes)) {
             next->raw = false;

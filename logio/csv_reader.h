@@ -120,6 +120,9 @@ public:
     bool Failed() const { return m_source.Failed(); }
     std::string ErrorText() const { return m_source.ErrorText(); }
     std::uint64_t BytesConsumed() const { return m_consumed; }
+    // Bytes of the input handed on so far (as records or raw blocks); those
+    // read ahead into the buffer are not counted.
+    std::uint64_t BytesHandedOn() const { return m_consumed - (m_end - m_pos); }
     // Line end of the first record that had one.
     LineEnd FirstLineEnd() const { return m_firstLineEnd; }
     // The mark at the start of the input, known after PeekFirstLine. A UTF-8

@@ -798,9 +798,10 @@ const ThreadCase kThreadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Inputs, ThreadIndependence, ::testing::ValuesIn(kThreadCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// The blocks handed out grow from a small first one; the rows are those of
-// one thread whatever the size of the input is said to be (it only feeds
-// the progress line).
+// The blocks handed out grow from a small first one and shrink again near
+// the end of a file of known size; the rows are those of one thread
+// whatever the size of the input is said to be (a file may have grown or
+// shrunk since it was looked at).
 TEST(Threads, BlocksOfAFileOfKnownSizeGiveTheRowsOfOneThread) {
     std::string input;
     for (int i = 0; i < 80000; ++i) {
@@ -810,8 +811,9 @@ TEST(Threads, BlocksOfAFileOfKnownSizeGiveTheRowsOfOneThread) {
     BatchOptions o;
     o.threads = 1;
     const BatchRun one = RunBatchText(input, o);
-    for (const std::uint64_t size : {std::uint64_t{0}, std::uint64_t{input.size()},
-                                     std::uint64_t{input.size() / 3}, std::uint64_t{1}}) {
+    for (const std::uint64_t size :
+         {std::uint64_t{0}, std::uint64_t{input.size()}, std::uint64_t{input.size() / 3},
+          std::uint64_t{1}, std::uint64_t{input.size() * 3}}) {
         std::istringstream in(input);
         std::vector<BatchInput> inputs(1);
         inputs[0].name = "log.csv";
