@@ -86,6 +86,18 @@ struct alignas(64) Job {
     }
 };
 
+}  // namespace
+
+struct BatchBuffers {
+    std::vector<std::unique_ptr<Job>> jobs;
+};
+
+void BatchBuffersDeleter::operator()(BatchBuffers* buffers) const {
+    delete buffers;
+}
+
+namespace {
+
 // The size of all inputs for the progress line; 0 when any is unknown.
 std::uint64_t TotalBytes(const std::vector<BatchInput>& inputs) {
     std::uint64_t total = 0;
@@ -117,6 +129,13 @@ public:
           m_threads(std::clamp(options.threads, 1u, kMaxThreads)) {}
 
     bool RunFile(const BatchInput& input);
+    // The spare jobs, for a caller that keeps them past the run.
+    KeptBatchBuffers TakeBuffers() {
+        KeptBatchBuffers kept(new BatchBuffers);
+        kept->jobs = std::move(m_spare);
+        m_spare.clear();
+        return kept;
+    }
 
 private:
     bool Fail(std::string error, bool usage = false) {
@@ -403,13 +422,14 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
 }  // namespace
 
 BatchSummary ProcessBatch(const std::vector<BatchInput>& inputs, const BatchOptions& options,
-                          OutputSink& output, std::ostream& diagnostics) {
+                          OutputSink& output, std::ostream& diagnostics, KeptBatchBuffers* keep) {
     BatchSummary summary;
     Reporter reporter(options, diagnostics, TotalBytes(inputs));
     BatchRun run(options, output, reporter, summary);
     for (const BatchInput& input : inputs) {
         if (!run.RunFile(input)) break;
     }
+    if (keep) *keep = run.TakeBuffers();
     reporter.ClearProgress();
     if (summary.badRows > 0) {
         // A relative humidity or dew point may also be one that no air has.

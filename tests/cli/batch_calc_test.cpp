@@ -831,6 +831,33 @@ TEST(Threads, BlocksOfAFileOfKnownSizeGiveTheRowsOfOneThread) {
     }
 }
 
+// A caller may keep the buffers of a run on several threads past the run;
+// the rows are the same, and the kept buffers are freed with their holder.
+TEST(Threads, TheBuffersOfARunCanBeKeptPastIt) {
+    std::string input = "T,Tw,p\n";
+    for (int i = 0; i < 20000; ++i) input += Reading(i) + "\n";
+    BatchOptions o;
+    o.threads = 1;
+    const BatchRun one = RunBatchText(input, o);
+    for (const unsigned threads : {1u, 4u}) {
+        std::istringstream in(input);
+        std::vector<BatchInput> inputs(1);
+        inputs[0].name = "log.csv";
+        inputs[0].size = input.size();
+        inputs[0].open = [&in](std::string&) -> std::unique_ptr<InputSource> {
+            return std::make_unique<IstreamSource>(in);
+        };
+        o.threads = threads;
+        std::ostringstream out, err;
+        OstreamSink sink(out);
+        KeptBatchBuffers kept;
+        const BatchSummary s = ProcessBatch(inputs, o, sink, err, &kept);
+        EXPECT_EQ(s.rows, one.summary.rows) << threads << " threads";
+        EXPECT_EQ(out.str(), one.out) << threads << " threads";
+        EXPECT_NE(kept, nullptr) << threads << " threads";
+    }
+}
+
 TEST(Threads, ManyRowsGiveTheSameOutputOnOneAndOnSeveralThreads) {
     std::string input = "stamp;T;Tw;p\n";
     std::size_t dataRows = 0;
