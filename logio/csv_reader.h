@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,8 @@ public:
     // Reads the source in blocks of blockBytes; small blocks are for tests
     // that exercise the block boundaries.
     static constexpr std::size_t kDefaultBlockBytes = std::size_t{1} << 20;
+    // The most the first read of an input takes.
+    static constexpr std::size_t kFirstReadBytes = std::size_t{64} << 10;
     CsvReader(InputSource& source, std::size_t maxRecordBytes,
               std::size_t blockBytes = kDefaultBlockBytes);
 
@@ -140,6 +143,24 @@ private:
         AfterCr
     };
 
+    // The bytes read and not yet handed on. Its room is left as allocated,
+    // not zeroed: every byte is read into before it is looked at, and a
+    // page is only touched once a read reaches it.
+    class ReadBuffer {
+    public:
+        explicit ReadBuffer(std::size_t size) : m_bytes(new char[size]), m_size(size) {}
+        char* data() { return m_bytes.get(); }
+        const char* data() const { return m_bytes.get(); }
+        std::size_t size() const { return m_size; }
+        char operator[](std::size_t i) const { return m_bytes[i]; }
+        // Grows to `size` bytes, keeping the first `keep`.
+        void Grow(std::size_t size, std::size_t keep);
+
+    private:
+        std::unique_ptr<char[]> m_bytes;
+        std::size_t m_size;
+    };
+
     // Reads the bytes of a block in memory instead of a source.
     CsvReader(const RawBlock& block, char delimiter, std::size_t maxRecordBytes);
     const char* Data() const { return m_block ? m_block : m_buffer.data(); }
@@ -156,7 +177,7 @@ private:
     InputSource& m_source;
     const char* m_block = nullptr;  // the block in memory, if any
     std::size_t m_maxRecordBytes;
-    std::vector<char> m_buffer;
+    ReadBuffer m_buffer;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_eof = false;
