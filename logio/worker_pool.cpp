@@ -2,16 +2,32 @@
 
 namespace hygrovant::cli {
 
-WorkerPool::WorkerPool(unsigned threads) : m_count(threads < 1 ? 1 : threads) {
-    // Making a thread costs the caller tens of microseconds; worker 0 makes
-    // the rest while the caller reads the first lines, and works itself
-    // once they are started. Joining it is what makes m_threads complete
-    // for the destructor.
-    m_first = std::thread([this] {
-        m_threads.reserve(m_count - 1);
-        for (unsigned i = 1; i < m_count; ++i) m_threads.emplace_back([this, i] { Work(i); });
-        Work(0);
-    });
+WorkerPool::WorkerPool(unsigned threads)
+    : m_count(threads < 1 ? 1 : threads), m_threads(m_count - 1) {
+    // Making a thread costs its maker 100-200 us here (more while other
+    // threads fault pages in), so the caller makes only worker 0. A new
+    // thread is often queued on its maker's processor: were the caller to
+    // go on reading there, worker 0 would wait for the caller's time slice
+    // to end (1-2 ms) before making the others. So the caller waits until
+    // worker 0 has made its two (about 0.2 ms), which then make the rest.
+    m_first = std::thread([this] { StartAndWork(0); });
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_finished.wait(lock, [this] { return m_firstStarted; });
+}
+
+void WorkerPool::StartAndWork(unsigned worker) {
+    for (const unsigned child : {2 * worker + 1, 2 * worker + 2}) {
+        if (child < m_count)
+            m_threads[child - 1] = std::thread([this, child] { StartAndWork(child); });
+    }
+    if (worker == 0) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_firstStarted = true;
+        }
+        m_finished.notify_all();
+    }
+    Work(worker);
 }
 
 WorkerPool::~WorkerPool() {
@@ -20,6 +36,7 @@ WorkerPool::~WorkerPool() {
         m_stopping = true;
     }
     m_queued.notify_all();
+    // A worker's maker ends before it is joined, so its slot is written.
     m_first.join();
     for (std::thread& t : m_threads) t.join();
 }

@@ -22,8 +22,9 @@ public:
         bool waited = false;  // a Wait is blocked on it; guarded by the pool
     };
 
-    // The threads are started by the first of them, so that the caller goes
-    // on (to read its input) while the others are being made.
+    // The threads start one another, each worker the next two, so that the
+    // caller goes on (to read its input) while they are being made, and
+    // eight are up after three rounds of making threads instead of seven.
     explicit WorkerPool(unsigned threads);
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -37,6 +38,8 @@ public:
     void Wait(Task& task);
 
 private:
+    // Starts the workers that `worker` makes, then works.
+    void StartAndWork(unsigned worker);
     void Work(unsigned worker);
 
     const unsigned m_count;
@@ -45,8 +48,12 @@ private:
     std::condition_variable m_finished;
     std::deque<Task*> m_queue;
     bool m_stopping = false;
-    std::thread m_first;                 // worker 0, which starts the others
-    std::vector<std::thread> m_threads;  // workers 1 and on; written by worker 0 only
+    bool m_firstStarted = false;  // worker 0 has made its workers
+    std::thread m_first;          // worker 0
+    // Workers 1 and on at [worker - 1], each written by the worker that
+    // made it, worker (w - 1) / 2; joined in order, so that each slot is
+    // read only after the thread that wrote it has ended.
+    std::vector<std::thread> m_threads;
 };
 
 }  // namespace hygrovant::cli
