@@ -321,7 +321,7 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
     bool inputDone = false;
     bool writeFailed = false;
 
-    std::thread writer([&] {
+    auto writeInOrder = [&] {
         bool ok = true;
         for (;;) {
             std::unique_ptr<Job> done;
@@ -347,12 +347,21 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
             }
             fromWriter.notify_one();
         }
-    });
+    };
+    // The writer is started once every worker has a block (making a thread
+    // takes the reader 100-200 us that the first blocks should not wait
+    // for), and in any case before the reader waits for it.
+    std::thread writer;
+    std::size_t submitted = 0;
+    auto startWriter = [&] {
+        if (!writer.joinable()) writer = std::thread(writeInOrder);
+    };
 
     auto submit = [&](std::unique_ptr<Job> j) {
         j->consumed = reader.BytesConsumed();
         j->task.run = [this, p = j.get()](unsigned worker) { p->Run(m_scratch[worker]); };
         m_pool->Submit(j->task);
+        ++submitted;
         {
             const std::lock_guard<std::mutex> lock(mutex);
             queue.push_back(std::move(j));
@@ -370,6 +379,7 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
     submit(std::move(job));
     std::size_t blockBytes = 0;
     for (;;) {
+        if (paused || submitted >= m_threads) startWriter();
         std::unique_ptr<Job> next;
         {
             std::unique_lock<std::mutex> lock(mutex);
@@ -414,6 +424,7 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
         const std::lock_guard<std::mutex> lock(mutex);
         inputDone = true;
     }
+    startWriter();
     toWriter.notify_one();
     writer.join();
     return !writeFailed;
