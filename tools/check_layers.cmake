@@ -41,6 +41,18 @@ endforeach()
 # or an old lower-case header (qglobal.h).
 set(qt_header "^(Q[A-Za-z0-9_]*|Qt[A-Za-z0-9]+/.*|q[a-z0-9_]+\\.h)$")
 
+# read_source_lines FILE VAR: the lines of FILE as a list, one element a
+# line (so that numbers stay right), with the characters that a CMake list
+# would take apart or join (";", "\\", "[" and "]") made "_"; file(STRINGS)
+# joins every line after an unbalanced "[", such as the one in "\x1b[K".
+function(read_source_lines file var)
+  file(READ "${file}" text)
+  string(REPLACE "\r" "" text "${text}")
+  string(REGEX REPLACE "[][;\\\\]" "_" text "${text}")
+  string(REPLACE "\n" ";" text "${text}")
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
 set(violations 0)
 macro(report text)
   message("${text}")
@@ -56,7 +68,7 @@ foreach(layer IN LISTS layers)
     "${ROOT}/${layer}/*.cpp" "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.hpp")
   list(SORT sources)
   foreach(source IN LISTS sources)
-    file(STRINGS "${ROOT}/${source}" lines)
+    read_source_lines("${ROOT}/${source}" lines)
     set(number 0)
     foreach(line IN LISTS lines)
       math(EXPR number "${number} + 1")
@@ -103,7 +115,7 @@ foreach(layer IN LISTS layers)
   list(SORT sources)
   set(own "hygrovant::${layer}")
   foreach(source IN LISTS sources)
-    file(STRINGS "${ROOT}/${source}" lines)
+    read_source_lines("${ROOT}/${source}" lines)
     set(number 0)
     # The open namespaces, outermost first; "-" stands for an anonymous one.
     set(open "")
