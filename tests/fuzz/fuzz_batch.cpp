@@ -36,6 +36,7 @@ Run RunBatch(const std::string& input, BatchOptions options) {
 
 }  // namespace hygrovant::logio
 
+using namespace hygrovant;
 using namespace hygrovant::logio;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -39,6 +39,8 @@ bool Plain(const std::string& s) {
 
 }  // namespace hygrovant::ui
 
+using namespace hygrovant;
+using namespace hygrovant::platform;
 using namespace hygrovant::ui;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -75,6 +75,7 @@ bool WellFormed(const std::string& t, int decimals) {
 
 }  // namespace hygrovant::psychro
 
+using namespace hygrovant;
 using namespace hygrovant::psychro;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

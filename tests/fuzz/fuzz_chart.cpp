@@ -42,6 +42,7 @@ private:
 
 }  // namespace hygrovant::chart
 
+using namespace hygrovant;
 using namespace hygrovant::chart;
 
 // The font set-up of the platform libraries is kept until the process ends

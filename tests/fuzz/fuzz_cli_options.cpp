@@ -89,6 +89,7 @@ void Check(const std::vector<std::string>& args, Program program) {
 
 }  // namespace hygrovant::logio
 
+using namespace hygrovant;
 using namespace hygrovant::logio;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -89,6 +89,7 @@ std::vector<Record> ReadAll(std::string_view data, const std::vector<std::size_t
 
 }  // namespace hygrovant::logio
 
+using namespace hygrovant;
 using namespace hygrovant::logio;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

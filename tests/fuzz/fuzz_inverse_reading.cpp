@@ -33,6 +33,7 @@ std::string_view NextLine(std::string_view& rest) {
 
 }  // namespace hygrovant::psychro
 
+using namespace hygrovant;
 using namespace hygrovant::psychro;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -55,6 +55,7 @@ void CheckProfileRoundTrip(const QByteArray& bytes) {
 
 }  // namespace hygrovant::ui
 
+using namespace hygrovant;
 using namespace hygrovant::ui;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
