@@ -23,6 +23,8 @@
 #error "HYGROVANT_VERSION_TEXT must name the library's version"
 #endif
 
+namespace hygrovant::libhygrovant {
+
 static_assert(HYGROVANT_RESULT_COUNT == psychro::kResultCount);
 static_assert(HYGROVANT_EXTRA_COUNT == psychro::kExtraResultCount);
 static_assert(HYGROVANT_FLAG_RESULT_NOT_FINITE ==
@@ -171,6 +173,11 @@ int CheckArrays(std::size_t n, const double* a, const double* b, const double* c
 }
 
 }  // namespace
+
+}  // namespace hygrovant::libhygrovant
+
+using namespace hygrovant::libhygrovant;
+namespace psychro = hygrovant::psychro;
 
 extern "C" {
 

@@ -12,7 +12,7 @@
 #include "psychro/fixed_format.h"
 #include "psychro/plausibility.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 namespace {
 
@@ -659,4 +659,4 @@ std::string HeaderLine(const FileContext& ctx) {
     return out;
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

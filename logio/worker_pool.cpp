@@ -1,6 +1,6 @@
 #include "logio/worker_pool.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 WorkerPool::WorkerPool(unsigned threads)
     : m_count(threads < 1 ? 1 : threads), m_threads(m_count - 1) {
@@ -82,4 +82,4 @@ void WorkerPool::Work(unsigned worker) {
     }
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

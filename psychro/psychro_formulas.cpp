@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 const double A = 3.9083 * 1e-3;
 const double B = 5.775 * 1e-7;
@@ -67,4 +67,4 @@ double DryAirDensity(double t, double pressure) {
     return (pressure * 100) / ((t + 273.15) * 287);
 }
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

@@ -5,7 +5,7 @@
 // checked or clamped: undefined arithmetic yields the IEEE infinity or NaN.
 #pragma once
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 // Callendar-Van Dusen coefficients of a Pt-100 element, held as positive
 // numbers that the formula subtracts. Each is formed at static
@@ -41,4 +41,4 @@ double WaterContent(double vapour, double pressure);
 double DewPoint(double vapour);
 double DryAirDensity(double t, double pressure);
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

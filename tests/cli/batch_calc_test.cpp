@@ -14,7 +14,7 @@
 #include "psychro/calculation_pass.h"
 #include "tests/cli/batch_run.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 namespace {
 
 using psychro::TemperatureUnit;
@@ -893,4 +893,4 @@ TEST(Threads, ManyRowsGiveTheSameOutputOnOneAndOnSeveralThreads) {
 }
 
 }  // namespace
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -16,6 +16,8 @@
 #include "psychro/inverse_reading.h"
 #include "psychro/uncertainty.h"
 
+namespace hygrovant::libhygrovant {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -542,3 +544,5 @@ TEST(CApiAltitude, PressuresOfTheStandardAtmosphere) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::libhygrovant
