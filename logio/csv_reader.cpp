@@ -119,11 +119,12 @@ bool CsvReader::ReadMore() {
         m_pos = 0;
     }
     if (m_end == m_buffer.size()) return false;
-    // The first read of an input is short, so that its first lines are
-    // handed on (to workers waiting for them) without first reading, and
-    // touching, the whole buffer.
-    const std::size_t room = m_consumed == 0 ? std::min(m_buffer.size() - m_end, kFirstReadBytes)
-                                             : m_buffer.size() - m_end;
+    // Reads are short, so that lines are handed on (to workers waiting for
+    // them) between reads, and only the front of the buffer is in use: the
+    // first read of an input touches 16 pages instead of 256, and the
+    // reads after it keep to the pages (and the cache) already touched.
+    const std::size_t room =
+        std::min(m_buffer.size() - m_end, m_consumed == 0 ? kFirstReadBytes : kReadBytes);
     const std::size_t n = m_source.Read(m_buffer.data() + m_end, room);
     if (n == 0) {
         m_eof = true;

@@ -73,8 +73,11 @@ public:
     // Reads the source in blocks of blockBytes; small blocks are for tests
     // that exercise the block boundaries.
     static constexpr std::size_t kDefaultBlockBytes = std::size_t{1} << 20;
-    // The most the first read of an input takes.
+    // The most the first read of an input takes, and the most of each read
+    // after it that adds to what is left (a full buffer is read at once
+    // only once all of it was handed on).
     static constexpr std::size_t kFirstReadBytes = std::size_t{64} << 10;
+    static constexpr std::size_t kReadBytes = std::size_t{256} << 10;
     CsvReader(InputSource& source, std::size_t maxRecordBytes,
               std::size_t blockBytes = kDefaultBlockBytes);
 
