@@ -13,11 +13,12 @@
 # of different settings are interleaved, so that a change in the machine's
 # load spreads over all of them.
 #
-# What the machine itself allows: the ',' file cut into eight pieces of
-# whole lines, run by eight one-thread processes at once. They share
-# nothing, so their speed-up over one thread on the whole file is the most
-# eight threads could reach here (processors slowing down when more of them
-# are busy, other users of a shared machine, the start of eight processes).
+# What the machine itself gives eight busy processors: the ',' file cut
+# into eight pieces of whole lines, run by eight one-thread processes at
+# once. They share nothing, so what keeps their speed-up over one thread
+# on the whole file below 8 is the machine (processors slowing down when
+# more of them are busy, other users of a shared machine) and the start of
+# eight processes; eight threads near or above it lose little to sharing.
 #
 # The output of each setting, and of the ',' file with --format json and with
 # --flags, is compared by SHA-256 with the sums recorded in
@@ -217,7 +218,7 @@ for i in "${!names[@]}"; do
         "CPU time 8 threads / 1 thread: $(awk -v a="$cpu" -v b="$one_thread_cpu" 'BEGIN { printf "%.2f", a / b }')" ;;
     "$eighths")
       echo "    8 processes / 1 thread: $(awk -v a="$rate" -v b="$one_thread" 'BEGIN { printf "%.2f", a / b }')" \
-        "(the most 8 threads could reach on this machine now), CPU time / 1 thread:" \
+        "(work that shares nothing, on this machine now), CPU time / 1 thread:" \
         "$(awk -v a="$cpu" -v b="$one_thread_cpu" 'BEGIN { printf "%.2f", a / b }')" ;;
     "$to_file8") to_file_rate="$rate" ;;
     "$cat_out")
