@@ -205,17 +205,24 @@ for i in "${!names[@]}"; do
   cpu="$(median_cpu "$work/new.$i")"
   line="$(printf '%-30s %10s rows/s  cpu %7s s  %7s MiB' "${names[$i]}" "$rate" "$cpu" \
     "$(peak_rss "$work/new.$i")")"
+  ref_rate="" ref_cpu=""
   if [ -n "$reference" ] && [ -s "$work/ref.$i" ]; then
     ref_rate="$(median_rate "$work/ref.$i")"
-    line+="$(printf '   reference %10s rows/s  %7s MiB   speed-up %s' "$ref_rate" \
+    ref_cpu="$(median_cpu "$work/ref.$i")"
+    line+="$(printf '   reference %10s rows/s  cpu %7s s  %7s MiB   speed-up %s' "$ref_rate" "$ref_cpu" \
       "$(peak_rss "$work/ref.$i")" "$(awk -v a="$rate" -v b="$ref_rate" 'BEGIN { printf "%.2fx", a / b }')")"
   fi
   echo "$line"
   case "${names[$i]}" in
-    "',' 1 thread") one_thread="$rate" one_thread_cpu="$cpu" ;;
+    "',' 1 thread") one_thread="$rate" one_thread_cpu="$cpu" ref_one="$ref_rate" ref_one_cpu="$ref_cpu" ;;
     "',' 8 threads") eight_threads="$rate"
       echo "    8 threads / 1 thread: $(awk -v a="$rate" -v b="$one_thread" 'BEGIN { printf "%.2f", a / b }')," \
-        "CPU time 8 threads / 1 thread: $(awk -v a="$cpu" -v b="$one_thread_cpu" 'BEGIN { printf "%.2f", a / b }')" ;;
+        "CPU time 8 threads / 1 thread: $(awk -v a="$cpu" -v b="$one_thread_cpu" 'BEGIN { printf "%.2f", a / b }')"
+      if [ -n "$ref_rate" ]; then
+        echo "    reference: 8 threads / 1 thread:" \
+          "$(awk -v a="$ref_rate" -v b="$ref_one" 'BEGIN { printf "%.2f", a / b }'), CPU time 8 threads / 1 thread:" \
+          "$(awk -v a="$ref_cpu" -v b="$ref_one_cpu" 'BEGIN { printf "%.2f", a / b }')"
+      fi ;;
     "$eighths")
       echo "    8 processes / 1 thread: $(awk -v a="$rate" -v b="$one_thread" 'BEGIN { printf "%.2f", a / b }')" \
         "(work that shares nothing, on this machine now), CPU time / 1 thread:" \
