@@ -14,6 +14,18 @@
 
 #include <cmath>
 
+// Where the loader picks one of several versions of a function by the
+// processor (GCC on x86-64 ELF), the two loops of the block are also built
+// for AVX2, whose vectors hold four doubles instead of two: the same
+// operations on more readings at once, with the same rounding (no fused
+// multiply-add: -ffp-contract=off, and AVX2 alone does not enable FMA).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && \
+    !defined(__AVX2__)
+#define HYGROVANT_BLOCK_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define HYGROVANT_BLOCK_CLONES
+#endif
+
 namespace psychro {
 
 namespace {
@@ -65,9 +77,10 @@ void Store(double* column, std::ptrdiff_t stride, std::size_t n, Value value) {
 
 }  // namespace
 
-void FillReadingBlock(ReadingBlock& b, std::size_t count, StridedInput dry, StridedInput wet,
-                      StridedInput pressure, TemperatureUnit unit,
-                      const PsychrometerCoefficients& coefficients) {
+HYGROVANT_BLOCK_CLONES void FillReadingBlock(ReadingBlock& b, std::size_t count, StridedInput dry,
+                                             StridedInput wet, StridedInput pressure,
+                                             TemperatureUnit unit,
+                                             const PsychrometerCoefficients& coefficients) {
     const std::size_t n = count < kReadingBlockSize ? count : kReadingBlockSize;
     b.count = n;
     LoadTemperature(b.dry, n, dry, unit);
@@ -90,8 +103,9 @@ void FillReadingBlock(ReadingBlock& b, std::size_t count, StridedInput dry, Stri
     for (std::size_t i = 0; i < n; ++i) b.logVapour[i] = std::log(b.vapour[i]);
 }
 
-void WriteResultColumn(const ReadingBlock& b, int result, TemperatureUnit unit, double* column,
-                       std::ptrdiff_t stride) {
+HYGROVANT_BLOCK_CLONES void WriteResultColumn(const ReadingBlock& b, int result,
+                                              TemperatureUnit unit, double* column,
+                                              std::ptrdiff_t stride) {
     const std::size_t n = b.count;
     switch (result) {
         case 0:
