@@ -91,13 +91,8 @@ inline double RelativeHumidity(double vapour, double saturation) {
     return (vapour / saturation) * 100;
 }
 
-// The divisor of HumidityPerVolume, which depends on the temperature alone.
-inline double HumidityPerVolumeDivisor(double t) {
-    return t * kInverseIcePoint + 1;
-}
-
 inline double HumidityPerVolume(double vapour, double t) {
-    return (vapour * 0.793) / HumidityPerVolumeDivisor(t);
+    return (vapour * 0.793) / (t * kInverseIcePoint + 1);
 }
 
 inline double WaterContent(double vapour, double pressure) {
