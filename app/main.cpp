@@ -16,6 +16,8 @@
 #error "The build passes the program's version as HYGROVANT_VERSION."
 #endif
 
+namespace hygrovant::app {
+
 CMainApp theApp;
 
 namespace {
@@ -31,6 +33,8 @@ constexpr char kUsage[] =
     "hygrovant-calc gives the same results on the command line.\n";
 }  // namespace
 
+}  // namespace hygrovant::app
+
 int main(int argc, char** argv) {
 #ifdef _WIN32
     // The texts go out as they are, line ends included, as hygrovant-calc's.
@@ -39,7 +43,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(hygrovant::app::kUsage, stdout);
             return 0;
         }
         if (argument == "--version" || argument == "-V") {
@@ -47,5 +51,5 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    return AfxWinMain(argc, argv);
+    return hygrovant::platform::AfxWinMain(argc, argv);
 }

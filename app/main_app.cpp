@@ -4,34 +4,39 @@
 #include "ui/app_dlg.h"
 #include "ui/globals.h"
 
-CMainApp::CMainApp() : CWinApp(nullptr) {
-    platform::AfxSetResourceModule(&HygrovantResources());
+namespace hygrovant::app {
+
+CMainApp::CMainApp() : platform::CWinApp(nullptr) {
+    platform::AfxSetResourceModule(&res::HygrovantResources());
 }
 
 CMainApp::~CMainApp() = default;
 
 BOOL CMainApp::InitInstance() {
-    if (!AfxOleInit()) {
-        AfxMessageBox("Ole Initialization failed", MB_OK, 0);
+    if (!platform::AfxOleInit()) {
+        platform::AfxMessageBox("Ole Initialization failed", MB_OK, 0);
         return FALSE;
     }
     SetRegistryKey("Varlen-Soft");
     LoadStdProfileSettings(4);
     m_pMainWnd = nullptr;
-    g_pMainDlg = nullptr;
-    g_language = static_cast<int>(UiLanguage::German);
-    g_unit = 0;
-    m_hAccel = platform::LoadAccelerators(IDR_ACCELERATOR);
+    ui::g_pMainDlg = nullptr;
+    ui::g_language = static_cast<int>(ui::UiLanguage::German);
+    ui::g_unit = 0;
+    m_hAccel = platform::LoadAccelerators(res::IDR_ACCELERATOR);
     {
-        CAppDlg dialog;
+        ui::CAppDlg dialog;
         dialog.DoModal();
         // The filter must never reach a dialog that has ended.
-        g_pMainDlg = nullptr;
+        ui::g_pMainDlg = nullptr;
     }
     return TRUE;
 }
 
 BOOL CMainApp::ProcessMessageFilter(int code, platform::MSG* msg) {
-    if (m_hAccel && g_pMainDlg && TranslateAccelerator(g_pMainDlg, m_hAccel, msg)) return TRUE;
-    return CWinApp::ProcessMessageFilter(code, msg);
+    if (m_hAccel && ui::g_pMainDlg && platform::TranslateAccelerator(ui::g_pMainDlg, m_hAccel, msg))
+        return TRUE;
+    return platform::CWinApp::ProcessMessageFilter(code, msg);
 }
+
+}  // namespace hygrovant::app

@@ -8,7 +8,9 @@
 #include "platform/resource_tables.h"
 #include "platform/win_app.h"
 
-class CMainApp : public CWinApp {
+namespace hygrovant::app {
+
+class CMainApp : public platform::CWinApp {
 public:
     CMainApp();
     ~CMainApp() override;
@@ -20,3 +22,5 @@ public:
 };
 
 extern CMainApp theApp;
+
+}  // namespace hygrovant::app

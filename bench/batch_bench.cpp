@@ -15,6 +15,8 @@
 #include "logio/batch_calc.h"
 #include "logio/result_columns.h"
 
+namespace hygrovant::logio {
+
 namespace {
 
 std::string Readings(int rows, char delimiter, bool decimalComma) {
@@ -35,13 +37,13 @@ std::string Readings(int rows, char delimiter, bool decimalComma) {
 void RunBatch(benchmark::State& state, char delimiter, bool decimalComma) {
     constexpr int kRows = 200000;
     const std::string input = Readings(kRows, delimiter, decimalComma);
-    hygrovant::cli::BatchOptions options;
+    hygrovant::logio::BatchOptions options;
     options.threads = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
         std::istringstream in(input);
         std::ostringstream out;
         std::ostringstream diagnostics;
-        const auto summary = hygrovant::cli::ProcessBatch(in, "bench", options, out, diagnostics);
+        const auto summary = hygrovant::logio::ProcessBatch(in, "bench", options, out, diagnostics);
         benchmark::DoNotOptimize(summary.rows);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -63,7 +65,7 @@ BENCHMARK(BM_BatchSemicolonDecimalComma)->Arg(1)->UseRealTime()->Unit(benchmark:
 // so that a change in the machine's speed falls on both alike.
 // Counts the bytes written, as a fast output (a pipe read as it comes, or
 // /dev/null) takes them, without the copies a growing string would make.
-class CountingSink final : public hygrovant::cli::OutputSink {
+class CountingSink final : public hygrovant::logio::OutputSink {
 public:
     bool Write(std::string_view bytes) override {
         bytes_ += bytes.size();
@@ -76,17 +78,17 @@ private:
     std::size_t bytes_ = 0;
 };
 
-double RunSeconds(const std::string& input, const hygrovant::cli::BatchOptions& options) {
+double RunSeconds(const std::string& input, const hygrovant::logio::BatchOptions& options) {
     std::istringstream in(input);
-    std::vector<hygrovant::cli::BatchInput> inputs(1);
+    std::vector<hygrovant::logio::BatchInput> inputs(1);
     inputs[0].name = "bench";
-    inputs[0].open = [&in](std::string&) -> std::unique_ptr<hygrovant::cli::InputSource> {
-        return std::make_unique<hygrovant::cli::IstreamSource>(in);
+    inputs[0].open = [&in](std::string&) -> std::unique_ptr<hygrovant::logio::InputSource> {
+        return std::make_unique<hygrovant::logio::IstreamSource>(in);
     };
     CountingSink sink;
     std::ostringstream diagnostics;
     const auto start = std::chrono::steady_clock::now();
-    const auto summary = hygrovant::cli::ProcessBatch(inputs, options, sink, diagnostics);
+    const auto summary = hygrovant::logio::ProcessBatch(inputs, options, sink, diagnostics);
     const auto end = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(summary.rows);
     benchmark::DoNotOptimize(sink.Bytes());
@@ -94,11 +96,11 @@ double RunSeconds(const std::string& input, const hygrovant::cli::BatchOptions& 
 }
 
 void RunOption(benchmark::State& state, char delimiter, bool decimalComma,
-               const std::function<void(hygrovant::cli::BatchOptions&)>& set) {
+               const std::function<void(hygrovant::logio::BatchOptions&)>& set) {
     constexpr int kRows = 100000;
     const std::string input = Readings(kRows, delimiter, decimalComma);
-    hygrovant::cli::BatchOptions plain;
-    hygrovant::cli::BatchOptions option;
+    hygrovant::logio::BatchOptions plain;
+    hygrovant::logio::BatchOptions option;
     set(option);
     double optionSeconds = 0;
     double plainSeconds = 0;
@@ -112,7 +114,7 @@ void RunOption(benchmark::State& state, char delimiter, bool decimalComma,
     state.counters["x_plain"] = optionSeconds / plainSeconds;
 }
 
-using hygrovant::cli::BatchOptions;
+using hygrovant::logio::BatchOptions;
 
 void BM_OptionPlain(benchmark::State& state) {
     RunOption(state, ',', false, [](BatchOptions&) {});
@@ -125,7 +127,7 @@ void BM_OptionExtra(benchmark::State& state) {
 }
 void BM_OptionDecimalComma(benchmark::State& state) {
     RunOption(state, ',', false,
-              [](BatchOptions& o) { o.decimal = hygrovant::cli::DecimalMark::Comma; });
+              [](BatchOptions& o) { o.decimal = hygrovant::logio::DecimalMark::Comma; });
 }
 void BM_OptionSemicolonDecimalComma(benchmark::State& state) {
     RunOption(state, ';', true, [](BatchOptions&) {});
@@ -138,16 +140,16 @@ void BM_OptionColumns(benchmark::State& state) {
 void BM_OptionAltitude(benchmark::State& state) {
     RunOption(state, ',', false, [](BatchOptions& o) {
         o.altitude = 480;
-        o.pressureValue = hygrovant::cli::AltitudePressureText(480);
+        o.pressureValue = hygrovant::logio::AltitudePressureText(480);
     });
 }
 void BM_OptionJson(benchmark::State& state) {
     RunOption(state, ',', false,
-              [](BatchOptions& o) { o.format = hygrovant::cli::BatchFormat::Json; });
+              [](BatchOptions& o) { o.format = hygrovant::logio::BatchFormat::Json; });
 }
 void BM_OptionJsonFlags(benchmark::State& state) {
     RunOption(state, ',', false, [](BatchOptions& o) {
-        o.format = hygrovant::cli::BatchFormat::Json;
+        o.format = hygrovant::logio::BatchFormat::Json;
         o.flags = true;
     });
 }
@@ -164,7 +166,7 @@ BENCHMARK(BM_OptionJsonFlags)->UseManualTime()->Unit(benchmark::kMillisecond);
 // A header of N columns, all but the readings named alike (as some loggers
 // name their spare channels), and one row. Setting up the file's columns and
 // its JSON keys must grow with N, not with its square.
-void RunWideHeader(benchmark::State& state, hygrovant::cli::BatchFormat format) {
+void RunWideHeader(benchmark::State& state, hygrovant::logio::BatchFormat format) {
     const auto columns = static_cast<int>(state.range(0));
     std::string header = "T,Tw,p";
     std::string row = "30,20,1013";
@@ -173,20 +175,20 @@ void RunWideHeader(benchmark::State& state, hygrovant::cli::BatchFormat format) 
         row += ",0";
     }
     const std::string input = header + "\n" + row + "\n";
-    hygrovant::cli::BatchOptions options;
+    hygrovant::logio::BatchOptions options;
     options.format = format;
     for (auto _ : state) {
         std::istringstream in(input);
         std::ostringstream out;
         std::ostringstream diagnostics;
-        const auto summary = hygrovant::cli::ProcessBatch(in, "bench", options, out, diagnostics);
+        const auto summary = hygrovant::logio::ProcessBatch(in, "bench", options, out, diagnostics);
         benchmark::DoNotOptimize(summary.rows);
     }
     state.SetComplexityN(columns);
 }
 
 void BM_BatchWideHeaderCsv(benchmark::State& state) {
-    RunWideHeader(state, hygrovant::cli::BatchFormat::Csv);
+    RunWideHeader(state, hygrovant::logio::BatchFormat::Csv);
 }
 BENCHMARK(BM_BatchWideHeaderCsv)
     ->RangeMultiplier(10)
@@ -195,7 +197,7 @@ BENCHMARK(BM_BatchWideHeaderCsv)
     ->Unit(benchmark::kMillisecond);
 
 void BM_BatchWideHeaderJson(benchmark::State& state) {
-    RunWideHeader(state, hygrovant::cli::BatchFormat::Json);
+    RunWideHeader(state, hygrovant::logio::BatchFormat::Json);
 }
 BENCHMARK(BM_BatchWideHeaderJson)
     ->RangeMultiplier(10)
@@ -204,5 +206,7 @@ BENCHMARK(BM_BatchWideHeaderJson)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace hygrovant::logio
 
 BENCHMARK_MAIN();

@@ -17,6 +17,7 @@
 
 #include "hygrovant.h"
 
+namespace hygrovant::libhygrovant {
 namespace {
 
 // Logger readings as the Python benchmark draws them: T from -30 to 50
@@ -143,5 +144,6 @@ void BM_OneLog(benchmark::State& state) {
 BENCHMARK(BM_OneLog)->Arg(4096);
 
 }  // namespace
+}  // namespace hygrovant::libhygrovant
 
 BENCHMARK_MAIN();

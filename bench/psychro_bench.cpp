@@ -8,6 +8,8 @@
 #include "psychro/calculation_pass.h"
 #include "psychro/fixed_format.h"
 
+namespace hygrovant::psychro {
+
 namespace {
 
 void BM_RunCalculationPass(benchmark::State& state) {
@@ -89,5 +91,7 @@ void BM_FormatElevenWriteFixed(benchmark::State& state) {
 BENCHMARK(BM_FormatElevenWriteFixed);
 
 }  // namespace
+
+}  // namespace hygrovant::psychro
 
 BENCHMARK_MAIN();

@@ -10,6 +10,8 @@
 #include "logio/batch_calc.h"
 #include "logio/cli_options.h"
 
+namespace hygrovant::logio {
+
 namespace {
 
 constexpr int kRows = 100000;
@@ -30,18 +32,18 @@ std::string Rows(bool humidity) {
 
 void Run(benchmark::State& state, bool humidity, std::vector<std::string> args) {
     const std::string input = Rows(humidity);
-    const hygrovant::cli::CliParseResult parsed = hygrovant::cli::ParseCommandLine(args);
+    const hygrovant::logio::CliParseResult parsed = hygrovant::logio::ParseCommandLine(args);
     if (!parsed.error.empty()) {
         state.SkipWithError(parsed.error.c_str());
         return;
     }
-    hygrovant::cli::BatchOptions options = parsed.options.batch;
+    hygrovant::logio::BatchOptions options = parsed.options.batch;
     options.threads = 1;
     for (auto _ : state) {
         std::istringstream in(input);
         std::ostringstream out;
         std::ostringstream diagnostics;
-        const auto summary = hygrovant::cli::ProcessBatch(in, "bench", options, out, diagnostics);
+        const auto summary = hygrovant::logio::ProcessBatch(in, "bench", options, out, diagnostics);
         benchmark::DoNotOptimize(summary.rows);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -68,5 +70,7 @@ void BM_RelativeHumidityUncertaintyRow(benchmark::State& state) {
 BENCHMARK(BM_RelativeHumidityUncertaintyRow)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace hygrovant::logio
 
 BENCHMARK_MAIN();

@@ -8,16 +8,16 @@ namespace hygrovant::chart {
 namespace {
 
 // Chart rows: the options only the chart takes, and the chart's -o.
-bool ChartRow(const cli::CliOptionRow& row) {
-    return row.use == cli::OptionUse::Chart;
+bool ChartRow(const logio::CliOptionRow& row) {
+    return row.use == logio::OptionUse::Chart;
 }
 
 // Input rows: the options of the log shared with hygrovant-calc.
-bool InputRow(const cli::CliOptionRow& row) {
-    return row.use == cli::OptionUse::Both && row.longName != "help" && row.longName != "version";
+bool InputRow(const logio::CliOptionRow& row) {
+    return row.use == logio::OptionUse::Both && row.longName != "help" && row.longName != "version";
 }
 
-bool InfoRow(const cli::CliOptionRow& row) {
+bool InfoRow(const logio::CliOptionRow& row) {
     return row.longName == "help" || row.longName == "version";
 }
 
@@ -26,35 +26,35 @@ bool InfoRow(const cli::CliOptionRow& row) {
 ChartParseResult ParseChartCommandLine(const std::vector<std::string>& args) {
     ChartParseResult result;
     ChartCommandLine& o = result.options;
-    const cli::CliParseResult parsed = cli::ParseCommandLine(args, cli::Program::Chart);
+    const logio::CliParseResult parsed = logio::ParseCommandLine(args, logio::Program::Chart);
     if (!parsed.error.empty()) {
         result.error = parsed.error;
         result.otherProgram = parsed.otherProgram;
         return result;
     }
-    const cli::CliOptions& c = parsed.options;
+    const logio::CliOptions& c = parsed.options;
     o.showHelp = c.showHelp;
     o.showVersion = c.showVersion;
     o.log.batch = c.batch;
     o.log.timeColumn = c.chart.timeColumn;
     switch (c.chart.dateOrder) {
-        case cli::DateOrderChoice::FromData: o.log.dateOrder = DateOrder::Unknown; break;
-        case cli::DateOrderChoice::DayFirst: o.log.dateOrder = DateOrder::DayFirst; break;
-        case cli::DateOrderChoice::MonthFirst: o.log.dateOrder = DateOrder::MonthFirst; break;
+        case logio::DateOrderChoice::FromData: o.log.dateOrder = DateOrder::Unknown; break;
+        case logio::DateOrderChoice::DayFirst: o.log.dateOrder = DateOrder::DayFirst; break;
+        case logio::DateOrderChoice::MonthFirst: o.log.dateOrder = DateOrder::MonthFirst; break;
     }
     o.chart.unit = c.unit;
     o.chart.language = c.chart.german ? ChartLanguage::German : ChartLanguage::English;
     if (c.chart.densityThreshold) o.chart.densityThreshold = *c.chart.densityThreshold;
     if (c.chart.pressure) o.chart.pressure = *c.chart.pressure;
     o.size = QSize(static_cast<int>(c.chart.width), static_cast<int>(c.chart.height));
-    o.kindGiven = c.chart.kind != cli::ChartKindChoice::Default;
+    o.kindGiven = c.chart.kind != logio::ChartKindChoice::Default;
     switch (c.chart.kind) {
-        case cli::ChartKindChoice::Default:
+        case logio::ChartKindChoice::Default:
             if (!o.log.timeColumn.empty()) o.chart.kind = ChartKind::TimeSeries;
             break;
-        case cli::ChartKindChoice::Mollier: o.chart.kind = ChartKind::Mollier; break;
-        case cli::ChartKindChoice::Psychrometric: o.chart.kind = ChartKind::Psychrometric; break;
-        case cli::ChartKindChoice::TimeSeries: o.chart.kind = ChartKind::TimeSeries; break;
+        case logio::ChartKindChoice::Mollier: o.chart.kind = ChartKind::Mollier; break;
+        case logio::ChartKindChoice::Psychrometric: o.chart.kind = ChartKind::Psychrometric; break;
+        case logio::ChartKindChoice::TimeSeries: o.chart.kind = ChartKind::TimeSeries; break;
     }
     o.inputs = c.positional;
     if (o.inputs.empty()) o.inputs.push_back("-");
@@ -91,11 +91,11 @@ std::string ChartUsageText() {
         "option's value may follow it directly (-oc.svg).\n"
         "\n"
         "Chart:\n";
-    text += cli::OptionListText(cli::Program::Chart, ChartRow);
+    text += logio::OptionListText(logio::Program::Chart, ChartRow);
     text += "\nInput (as in hygrovant-calc):\n";
-    text += cli::OptionListText(cli::Program::Chart, InputRow);
+    text += logio::OptionListText(logio::Program::Chart, InputRow);
     text += "\n";
-    text += cli::OptionListText(cli::Program::Chart, InfoRow);
+    text += logio::OptionListText(logio::Program::Chart, InfoRow);
     text +=
         "\n"
         "Rows that are missing a field, are not numbers, lie outside the range of\n"

@@ -61,8 +61,8 @@ QByteArray RenderChart(const ChartPainter& chart, ChartFormat format, QSize size
     return bytes;
 }
 
-bool WriteChartTo(const ChartPainter& chart, ChartFormat format, QSize size, cli::OutputSink& sink,
-                  std::string& error) {
+bool WriteChartTo(const ChartPainter& chart, ChartFormat format, QSize size,
+                  logio::OutputSink& sink, std::string& error) {
     const QByteArray bytes = RenderChart(chart, format, size);
     if (bytes.isEmpty()) {
         error = "the chart could not be drawn";
@@ -77,7 +77,7 @@ bool WriteChartTo(const ChartPainter& chart, ChartFormat format, QSize size, cli
 
 bool WriteChart(const ChartPainter& chart, const std::string& path, ChartFormat format, QSize size,
                 std::string& error) {
-    cli::AtomicOutputFile file;
+    logio::AtomicOutputFile file;
     if (!file.Open(path, error)) return false;
     std::string why;
     if (!WriteChartTo(chart, format, size, file.Sink(), why)) {

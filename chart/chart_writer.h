@@ -25,8 +25,8 @@ QByteArray RenderChart(const ChartPainter& chart, ChartFormat format, QSize size
 
 // Draws `chart` into `sink`. False with `error` set when it cannot be drawn
 // or written.
-bool WriteChartTo(const ChartPainter& chart, ChartFormat format, QSize size, cli::OutputSink& sink,
-                  std::string& error);
+bool WriteChartTo(const ChartPainter& chart, ChartFormat format, QSize size,
+                  logio::OutputSink& sink, std::string& error);
 
 // Draws `chart` into the file `path`. False with `error` set (naming the
 // path and the system's reason) when the file cannot be written.

@@ -23,15 +23,16 @@ namespace {
 
 // A column chosen as the reading columns are: a 1-based number, or a header
 // name (exact, then with white space trimmed). -1 when not found.
-int FindColumn(const cli::FileLayout& layout, std::string_view wanted) {
-    if (cli::AllDigits(wanted)) {
+int FindColumn(const logio::FileLayout& layout, std::string_view wanted) {
+    if (logio::AllDigits(wanted)) {
         const unsigned long n = wanted.size() > 9 ? 0 : std::stoul(std::string(wanted));
         return n == 0 ? -1 : static_cast<int>(n - 1);
     }
     for (std::size_t f = 0; f < layout.names.size(); ++f)
         if (layout.names[f] == wanted) return static_cast<int>(f);
     for (std::size_t f = 0; f < layout.names.size(); ++f)
-        if (cli::TrimBlanks(layout.names[f]) == cli::TrimBlanks(wanted)) return static_cast<int>(f);
+        if (logio::TrimBlanks(layout.names[f]) == logio::TrimBlanks(wanted))
+            return static_cast<int>(f);
     return -1;
 }
 
@@ -129,21 +130,21 @@ void LogReader::Decide(DateOrder order) {
     m_monthFirst.shrink_to_fit();
 }
 
-LogReadResult LogReader::Read(cli::InputSource& source, const std::string& name) {
-    const cli::BatchOptions& o = m_options.batch;
+LogReadResult LogReader::Read(logio::InputSource& source, const std::string& name) {
+    const logio::BatchOptions& o = m_options.batch;
     LogReadResult result;
-    cli::CsvReader reader(source, o.maxRecordBytes);
+    logio::CsvReader reader(source, o.maxRecordBytes);
     // A logger's preamble and blank lines: no rows, not drawn.
     std::string preamble;
-    if (std::string error = cli::SkipPreamble(reader, o, name, preamble); !error.empty()) {
+    if (std::string error = logio::SkipPreamble(reader, o, name, preamble); !error.empty()) {
         result.failed = true;
         result.error = std::move(error);
         return result;
     }
-    reader.SetDelimiter(o.delimiter ? o.delimiter : cli::DetectDelimiter(reader.PeekFirstLine()));
-    cli::CsvBatch batch;
+    reader.SetDelimiter(o.delimiter ? o.delimiter : logio::DetectDelimiter(reader.PeekFirstLine()));
+    logio::CsvBatch batch;
     bool first = true;
-    cli::FileLayout layout;
+    logio::FileLayout layout;
     int timeColumns[2] = {-1, -1};  // the date and time columns; one of them alone
     // A new file starts a new line of the time series.
     bool newFile = true;
@@ -152,7 +153,7 @@ LogReadResult LogReader::Read(cli::InputSource& source, const std::string& name)
         std::size_t start = 0;
         if (first) {
             first = false;
-            cli::PreparedFile prepared = cli::PrepareFile(o, name, batch);
+            logio::PreparedFile prepared = logio::PrepareFile(o, name, batch);
             if (!prepared.error.empty()) {
                 result.failed = true;
                 result.usageError = true;
@@ -172,9 +173,9 @@ LogReadResult LogReader::Read(cli::InputSource& source, const std::string& name)
                 if (timeColumns[0] < 0) {
                     result.failed = true;
                     result.usageError = true;
-                    result.error = name + ": no time column '" + cli::ShownName(wanted) + "'";
+                    result.error = name + ": no time column '" + logio::ShownName(wanted) + "'";
                     if (layout.hasHeader)
-                        result.error += " in the header (" + cli::ShownNames(layout.names) + ")";
+                        result.error += " in the header (" + logio::ShownNames(layout.names) + ")";
                     return result;
                 }
                 m_data.hasTime = true;
@@ -182,8 +183,8 @@ LogReadResult LogReader::Read(cli::InputSource& source, const std::string& name)
             start = (layout.hasHeader ? 1 : 0) + (layout.unitsRow ? 1 : 0);
         }
         for (std::size_t r = start; r < batch.Size(); ++r) {
-            const cli::CsvRecord& rec = batch.records[r];
-            if (cli::IsBlankRecord(batch, rec)) continue;
+            const logio::CsvRecord& rec = batch.records[r];
+            if (logio::IsBlankRecord(batch, rec)) continue;
             ++m_data.rows;
             psychro::PsychroInputs in;
             in.unit = o.unit;
@@ -204,7 +205,7 @@ LogReadResult LogReader::Read(cli::InputSource& source, const std::string& name)
                 } else {
                     text = batch.Field(rec.firstField + static_cast<std::uint32_t>(column));
                 }
-                if (cli::IsMissingReading(o, text)) {
+                if (logio::IsMissingReading(o, text)) {
                     m_data.missing.Add(name, rec.line);
                     bad = true;
                     break;
@@ -212,11 +213,11 @@ LogReadResult LogReader::Read(cli::InputSource& source, const std::string& name)
                 bool complete = false;
                 *values[k] = psychro::ParseInputNumber(text, complete);
                 // --pressure-value is in hPa already.
-                if (k == 2 && column >= 0) *values[k] *= cli::HectopascalsPer(o.pressureUnit);
+                if (k == 2 && column >= 0) *values[k] *= logio::HectopascalsPer(o.pressureUnit);
                 if (!complete && !o.lenient) {
                     Report(name, rec.line,
                            "column " + std::to_string(column + 1) + ": '" +
-                               cli::ShownName(text.substr(0, 40)) + "' is not a number");
+                               logio::ShownName(text.substr(0, 40)) + "' is not a number");
                     m_data.leftOut[static_cast<int>(LeftOutReason::NotANumber)].Add(name, rec.line);
                     bad = true;
                 }
@@ -224,8 +225,8 @@ LogReadResult LogReader::Read(cli::InputSource& source, const std::string& name)
             if (bad) continue;
             // A relative humidity or dew point in the wet column, or an
             // altitude for the pressure: T' and p as hygrovant-calc finds them.
-            if (cli::HasResultExtensions(o)) {
-                const cli::ExtendedResult extended = cli::ComputeExtended(o, in);
+            if (logio::HasResultExtensions(o)) {
+                const logio::ExtendedResult extended = logio::ComputeExtended(o, in);
                 if (extended.error != psychro::InverseError::None) {
                     Report(name, rec.line,
                            "no such reading: " +
@@ -263,9 +264,9 @@ LogReadResult LogReader::Read(cli::InputSource& source, const std::string& name)
                         batch.Field(rec.firstField + static_cast<std::uint32_t>(timeColumns[0]));
                     std::string_view text = date;
                     if (timeColumns[1] >= 0) {
-                        timeText.assign(cli::TrimBlanks(date));
+                        timeText.assign(logio::TrimBlanks(date));
                         timeText += ' ';
-                        timeText += cli::TrimBlanks(batch.Field(
+                        timeText += logio::TrimBlanks(batch.Field(
                             rec.firstField + static_cast<std::uint32_t>(timeColumns[1])));
                         text = timeText;
                     }
@@ -281,7 +282,7 @@ LogReadResult LogReader::Read(cli::InputSource& source, const std::string& name)
                         monthFirst = *reading.monthFirst;
                         if (m_ambiguousExample.empty())
                             m_ambiguousExample = name + ":" + std::to_string(rec.line) + ": '" +
-                                                 cli::ShownName(text.substr(0, 40)) + "'";
+                                                 logio::ShownName(text.substr(0, 40)) + "'";
                     } else {
                         time = reading.In(m_order);
                     }
@@ -363,7 +364,7 @@ LogReadResult LogReader::Finish() {
     return result;
 }
 
-LogReadResult ReadLog(cli::InputSource& source, const std::string& name,
+LogReadResult ReadLog(logio::InputSource& source, const std::string& name,
                       const LogReadOptions& options, ChartData& data, std::ostream& diagnostics) {
     LogReader reader(options, data, diagnostics);
     const LogReadResult read = reader.Read(source, name);

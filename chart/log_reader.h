@@ -117,7 +117,7 @@ struct ChartData {
 };
 
 struct LogReadOptions {
-    cli::BatchOptions batch;  // unit, delimiter, header and the three columns
+    logio::BatchOptions batch;  // unit, delimiter, header and the three columns
     // The time of each row: a header name or 1-based number, or two of them
     // "DATE,TIME" whose fields are joined by a space. Empty: no time.
     std::string timeColumn;
@@ -139,7 +139,7 @@ public:
     LogReader(const LogReadOptions& options, ChartData& data, std::ostream& diagnostics);
 
     // Appends the rows of `name`, read from `source`.
-    LogReadResult Read(cli::InputSource& source, const std::string& name);
+    LogReadResult Read(logio::InputSource& source, const std::string& name);
     // After the last file: settles the order of slash dates that no row
     // decided. Fails (a usage error) when both orders read every date.
     LogReadResult Finish();
@@ -167,7 +167,7 @@ private:
 };
 
 // Reads one log (a LogReader over one file, finished).
-LogReadResult ReadLog(cli::InputSource& source, const std::string& name,
+LogReadResult ReadLog(logio::InputSource& source, const std::string& name,
                       const LogReadOptions& options, ChartData& data, std::ostream& diagnostics);
 
 }  // namespace hygrovant::chart

@@ -15,6 +15,7 @@
 #include "logio/os_io.h"
 #include "logio/text_escape.h"
 
+namespace hygrovant::chart {
 namespace {
 
 // The offscreen platform warns that it has no runtime folder, which a
@@ -39,14 +40,13 @@ void ReportTally(const char* what, const hygrovant::chart::RowTally& tally) {
 bool ReadLogs(const std::vector<std::string>& inputs,
               const hygrovant::chart::LogReadOptions& options, hygrovant::chart::ChartData& data,
               std::ostream& diagnostics, hygrovant::chart::DateOrder& order, bool& decidedLate) {
-    namespace cli = hygrovant::cli;
     hygrovant::chart::LogReader reader(options, data, diagnostics);
     for (const std::string& name : inputs) {
         std::string error;
-        std::unique_ptr<cli::InputSource> source =
-            name == "-" ? cli::StandardInputSource() : cli::OpenInputFile(name, error);
+        std::unique_ptr<logio::InputSource> source =
+            name == "-" ? logio::StandardInputSource() : logio::OpenInputFile(name, error);
         // Messages name the file with its control characters escaped.
-        const std::string shown = name == "-" ? "standard input" : cli::ShownPath(name);
+        const std::string shown = name == "-" ? "standard input" : logio::ShownPath(name);
         if (!source) {
             std::cerr << "hygrovant-chart: " << shown << ": " << error << "\n";
             return false;
@@ -67,6 +67,7 @@ bool ReadLogs(const std::vector<std::string>& inputs,
 }
 
 }  // namespace
+}  // namespace hygrovant::chart
 
 #ifndef HYGROVANT_VERSION
 #define HYGROVANT_VERSION "0"
@@ -74,11 +75,11 @@ bool ReadLogs(const std::vector<std::string>& inputs,
 
 int main(int argc, char** argv) {
     using namespace hygrovant::chart;
-    namespace cli = hygrovant::cli;
-    cli::OpenClosedStandardStreams();
+    namespace logio = hygrovant::logio;
+    logio::OpenClosedStandardStreams();
     // UTF-8 arguments from the wide command line and binary standard streams
     // on Windows, as hygrovant-calc has them.
-    const std::vector<std::string> args = cli::StartProcess(argc, argv);
+    const std::vector<std::string> args = logio::StartProcess(argc, argv);
     const ChartParseResult parsed = ParseChartCommandLine(args);
     if (parsed.error.empty() && parsed.options.showHelp) {
         std::cout << ChartUsageText();
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!parsed.error.empty()) {
-        std::cerr << "hygrovant-chart: " << hygrovant::cli::ShownPath(parsed.error) << "\n";
+        std::cerr << "hygrovant-chart: " << hygrovant::logio::ShownPath(parsed.error) << "\n";
         if (!parsed.otherProgram) std::cerr << "Try 'hygrovant-chart --help'.\n";
         return 2;
     }
@@ -107,10 +108,10 @@ int main(int argc, char** argv) {
 
     // Opened before anything is read, so that an output that cannot be
     // written is said at once; written only once the chart is drawn.
-    cli::AtomicOutputFile file;
+    logio::AtomicOutputFile file;
     std::string error;
     if (!file.Open(o.outputPath, error)) {
-        std::cerr << "hygrovant-chart: " << cli::ShownPath(error) << "\n";
+        std::cerr << "hygrovant-chart: " << logio::ShownPath(error) << "\n";
         return 2;
     }
     // Logs that are regular files are read twice, so that memory does not
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
     // rows kept.
     bool twice = true;
     for (const std::string& name : o.inputs)
-        twice = twice && name != "-" && cli::InspectPath(name).regular;
+        twice = twice && name != "-" && logio::InspectPath(name).regular;
     ChartData data;
     data.keepSamples = !twice;
     LogReadOptions readOptions = o.log;
@@ -168,12 +169,12 @@ int main(int argc, char** argv) {
     std::string why;
     if (!WriteChartTo(chart, *FormatOfPath(o.outputPath), o.size, file.Sink(), why)) {
         file.Discard();
-        std::cerr << "hygrovant-chart: cannot write " << cli::ShownPath(o.outputPath) << ": " << why
-                  << "\n";
+        std::cerr << "hygrovant-chart: cannot write " << logio::ShownPath(o.outputPath) << ": "
+                  << why << "\n";
         return 2;
     }
     if (!file.Commit(error)) {
-        std::cerr << "hygrovant-chart: " << cli::ShownPath(error) << "\n";
+        std::cerr << "hygrovant-chart: " << logio::ShownPath(error) << "\n";
         return 2;
     }
     // Missing readings are left out as the user asked: counted, no error.

@@ -18,9 +18,10 @@
 #define HYGROVANT_VERSION "unknown"
 #endif
 
+namespace hygrovant::cli {
 namespace {
 
-using namespace hygrovant::cli;
+using namespace logio;
 
 bool PathExists(const std::string& path) {
     return InspectPath(path).exists;
@@ -179,8 +180,11 @@ int RunSingle(const CliOptions& o) {
 }
 
 }  // namespace
+}  // namespace hygrovant::cli
 
 int main(int argc, char** argv) {
+    using namespace hygrovant::cli;
+    using namespace hygrovant::logio;
     g_closed = OpenClosedStandardStreams();
     const std::vector<std::string> args = StartProcess(argc, argv);
     auto parsed = ParseCommandLine(args);

@@ -70,7 +70,7 @@ std::string FormatResultsAsCsv(const psychro::ResultTexts& texts) {
 
 std::string FormatSingleReading(std::string_view dry, std::string_view wet,
                                 std::string_view pressure, psychro::TemperatureUnit unit,
-                                OutputFormat format, bool flags,
+                                logio::OutputFormat format, bool flags,
                                 const psychro::PsychrometerCoefficients& coefficients) {
     // The same reading of the texts as RunCalculationPass, kept apart so
     // that the flags see the numbers the results were computed from.
@@ -84,11 +84,11 @@ std::string FormatSingleReading(std::string_view dry, std::string_view wet,
     const psychro::PsychroResults results = psychro::ComputePsychroResults(in);
     const psychro::ResultTexts texts = psychro::FormatPsychroResults(results, unit);
     std::string flagText;
-    if (flags) AppendAirFlags(flagText, in, results, complete);
+    if (flags) logio::AppendAirFlags(flagText, in, results, complete);
 
     switch (format) {
-        case OutputFormat::Text: return TextTable(texts, unit, flags ? &flagText : nullptr);
-        case OutputFormat::Csv: {
+        case logio::OutputFormat::Text: return TextTable(texts, unit, flags ? &flagText : nullptr);
+        case logio::OutputFormat::Csv: {
             std::string out = FormatResultsAsCsv(texts);
             if (flags) {
                 out.insert(out.find('\n'), ",flags");
@@ -96,7 +96,7 @@ std::string FormatSingleReading(std::string_view dry, std::string_view wet,
             }
             return out;
         }
-        case OutputFormat::Json: break;
+        case logio::OutputFormat::Json: break;
     }
     const psychro::ResultValues values = psychro::ResultValuesInFieldOrder(results, unit);
     std::string out = "{";
@@ -119,8 +119,8 @@ std::string FormatSingleReading(std::string_view dry, std::string_view wet,
 }
 
 bool FormatExtendedReading(std::string_view dry, std::string_view wet, std::string_view pressure,
-                           const BatchOptions& options, OutputFormat format, bool flags,
-                           std::string& out, std::string& error) {
+                           const logio::BatchOptions& options, logio::OutputFormat format,
+                           bool flags, std::string& out, std::string& error) {
     psychro::PsychroInputs typed;
     psychro::InputCompleteness complete{};
     typed.dryTemperature = psychro::ParseInputNumber(dry, complete[0]);
@@ -145,21 +145,21 @@ bool FormatExtendedReading(std::string_view dry, std::string_view wet, std::stri
             return false;
         }
     }
-    const ExtendedResult r = ComputeExtended(options, typed);
+    const logio::ExtendedResult r = ComputeExtended(options, typed);
     if (r.error != psychro::InverseError::None) {
         error = "no such reading: " + std::string(psychro::InverseErrorText(r.error));
         return false;
     }
-    const std::vector<ResultColumn> columns = ResultColumns(options);
+    const std::vector<logio::ResultColumn> columns = logio::ResultColumns(options);
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < columns.size(); ++i)
         texts.push_back(psychro::FormatFixed(r.values[i], r.decimals[i]));
     std::string flagText;
-    if (flags) AppendAirFlags(flagText, r.inputs, r.results, complete);
+    if (flags) logio::AppendAirFlags(flagText, r.inputs, r.results, complete);
     const bool withUncertainty = options.uncertainty.has_value();
     out.clear();
     switch (format) {
-        case OutputFormat::Text: {
+        case logio::OutputFormat::Text: {
             // One line per quantity; an uncertainty joins the line of its result.
             std::size_t nameWidth = flags ? kFlagsName.size() : 0;
             std::size_t valueWidth = 0;
@@ -175,7 +175,7 @@ bool FormatExtendedReading(std::string_view dry, std::string_view wet, std::stri
                 }
             }
             for (std::size_t i = 0; i < columns.size(); ++i) {
-                const ResultColumn& c = columns[i];
+                const logio::ResultColumn& c = columns[i];
                 out += c.description;
                 out.append(nameWidth - c.description.size() + 2, ' ');
                 out.append(valueWidth - texts[i].size(), ' ');
@@ -202,7 +202,7 @@ bool FormatExtendedReading(std::string_view dry, std::string_view wet, std::stri
             }
             return true;
         }
-        case OutputFormat::Csv: {
+        case logio::OutputFormat::Csv: {
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 if (i) out += ',';
                 out += columns[i].name;
@@ -217,7 +217,7 @@ bool FormatExtendedReading(std::string_view dry, std::string_view wet, std::stri
             out += '\n';
             return true;
         }
-        case OutputFormat::Json: break;
+        case logio::OutputFormat::Json: break;
     }
     out = "{";
     for (std::size_t i = 0; i < columns.size(); ++i) {

@@ -25,7 +25,7 @@ std::string FormatResultsAsCsv(const psychro::ResultTexts& texts);
 // for a result that is not finite.
 std::string FormatSingleReading(std::string_view dry, std::string_view wet,
                                 std::string_view pressure, psychro::TemperatureUnit unit,
-                                OutputFormat format, bool flags,
+                                logio::OutputFormat format, bool flags,
                                 const psychro::PsychrometerCoefficients& coefficients = {});
 
 // One reading with the result columns of result_columns.h that `options`
@@ -38,7 +38,7 @@ std::string FormatSingleReading(std::string_view dry, std::string_view wet,
 // False with `error` set when no wet-bulb temperature gives the reading, or
 // when an input of such a reading is not a number.
 bool FormatExtendedReading(std::string_view dry, std::string_view wet, std::string_view pressure,
-                           const BatchOptions& options, OutputFormat format, bool flags,
-                           std::string& out, std::string& error);
+                           const logio::BatchOptions& options, logio::OutputFormat format,
+                           bool flags, std::string& out, std::string& error);
 
 }  // namespace hygrovant::cli

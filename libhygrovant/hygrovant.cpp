@@ -24,6 +24,8 @@
 #error "HYGROVANT_VERSION_TEXT must name the library's version"
 #endif
 
+namespace hygrovant::libhygrovant {
+
 static_assert(HYGROVANT_RESULT_COUNT == psychro::kResultCount);
 static_assert(HYGROVANT_EXTRA_COUNT == psychro::kExtraResultCount);
 static_assert(HYGROVANT_FLAG_RESULT_NOT_FINITE ==
@@ -227,6 +229,11 @@ void ComputeWetBulbReadings(std::size_t n, psychro::StridedInput t, psychro::Str
 }
 
 }  // namespace
+
+}  // namespace hygrovant::libhygrovant
+
+using namespace hygrovant::libhygrovant;
+namespace psychro = hygrovant::psychro;
 
 extern "C" {
 

@@ -9,7 +9,7 @@
 #include "psychro/calculation_pass.h"
 #include "psychro/plausibility.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 // Appends the names of the rules the reading breaks, separated by one space,
 // to `out` (see psychro::kPlausibilityRuleNames); nothing when the reading is
@@ -18,4 +18,4 @@ void AppendAirFlags(std::string& out, const psychro::PsychroInputs& in,
                     const psychro::PsychroResults& results,
                     const psychro::InputCompleteness& complete = {true, true, true});
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

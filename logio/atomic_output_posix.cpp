@@ -18,7 +18,7 @@
 #include "logio/os_io.h"
 #include "logio/os_posix_fd.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 namespace {
 
@@ -432,4 +432,4 @@ void AtomicOutputFile::Discard() {
     s.kind = OutputKind::None;
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

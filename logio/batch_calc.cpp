@@ -15,7 +15,7 @@
 #include "logio/text_escape.h"
 #include "logio/worker_pool.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 namespace {
 
@@ -415,4 +415,4 @@ BatchSummary ProcessBatch(std::istream& input, std::string_view name, const Batc
     return ProcessBatch(inputs, options, sink, diagnostics);
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -18,7 +18,7 @@
 #include "logio/batch_options.h"
 #include "logio/byte_stream.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 struct BatchInput {
     std::string name;        // shown in messages
@@ -57,4 +57,4 @@ BatchSummary ProcessBatch(const std::vector<BatchInput>& inputs, const BatchOpti
 BatchSummary ProcessBatch(std::istream& input, std::string_view name, const BatchOptions& options,
                           std::ostream& output, std::ostream& diagnostics);
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

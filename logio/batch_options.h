@@ -14,7 +14,7 @@
 #include "psychro/inverse_reading.h"
 #include "psychro/uncertainty.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 enum class HeaderMode { Detect, Present, Absent };
 
@@ -118,4 +118,4 @@ inline constexpr std::size_t kMaxRecordBytesLimit = std::size_t{1} << 29;
 // Names of the output columns added after the input's own.
 inline constexpr std::string_view kFlagsColumn = "flags";
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

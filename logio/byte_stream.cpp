@@ -3,7 +3,7 @@
 #include <istream>
 #include <ostream>
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 std::size_t IstreamSource::Read(char* buffer, std::size_t size) {
     if (m_failed || !m_in.good()) {
@@ -23,4 +23,4 @@ bool OstreamSink::Write(std::string_view bytes) {
     return static_cast<bool>(m_out);
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 // A byte stream. Read returns 0 at the end of the input and on failure;
 // Failed() then tells which it was.
@@ -54,4 +54,4 @@ private:
     std::ostream& m_out;
 };
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

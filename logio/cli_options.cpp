@@ -13,7 +13,7 @@
 #include <initializer_list>
 #include <utility>
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 namespace {
 
@@ -941,4 +941,4 @@ std::string UsageText() {
     return out;
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

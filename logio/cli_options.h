@@ -15,7 +15,7 @@
 #include "logio/batch_calc.h"
 #include "psychro/calculation_pass.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 enum class OutputFormat { Text, Csv, Json };
 
@@ -151,4 +151,4 @@ std::string OptionListText(Program program, bool (*pick)(const CliOptionRow& row
 // The second line of every usage error.
 inline constexpr std::string_view kTryHelp = "Try 'hygrovant-calc --help' for more information.";
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -9,7 +9,7 @@
 #include "logio/text_escape.h"
 #include "logio/text_util.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 namespace {
 
@@ -272,4 +272,4 @@ PreparedFile PrepareFile(const BatchOptions& o, std::string_view fileName, const
     return prepared;
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -12,7 +12,7 @@
 #include "logio/batch_options.h"
 #include "logio/csv_reader.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 struct FileLayout {
     bool hasHeader = false;
@@ -46,4 +46,4 @@ PreparedFile PrepareFile(const BatchOptions& options, std::string_view fileName,
 // layout: "columnN", made unique against the layout's keys.
 std::string ExtraJsonKey(const FileLayout& layout, std::uint32_t index);
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 void CsvBatch::Clear() {
     data.clear();
@@ -490,4 +490,4 @@ char DetectDelimiter(std::string_view firstLine) {
     return semicolon ? ';' : ',';
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

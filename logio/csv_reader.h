@@ -13,7 +13,7 @@
 
 #include "logio/byte_stream.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 enum class LineEnd : std::uint8_t { None, Lf, CrLf, Cr };
 
@@ -179,4 +179,4 @@ private:
 // wins over any number of commas.
 char DetectDelimiter(std::string_view firstLine);
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

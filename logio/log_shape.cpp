@@ -5,7 +5,7 @@
 #include "logio/text_escape.h"
 #include "logio/text_util.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 namespace {
 
@@ -192,4 +192,4 @@ std::string CheckColumnUnits(const BatchOptions& o, std::string_view fileName,
     return {};
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -10,7 +10,7 @@
 #include "logio/column_choice.h"
 #include "logio/csv_reader.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 // Skips the --skip-lines preamble and the blank lines after it, appending
 // their bytes to `preamble`. When --skip-lines leaves nothing to read,
@@ -48,4 +48,4 @@ bool IsUnitsRow(const FileLayout& layout, const CsvBatch& first);
 std::string CheckColumnUnits(const BatchOptions& options, std::string_view fileName,
                              const FileLayout& layout, const CsvBatch& first);
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -15,7 +15,7 @@
 
 #include "logio/byte_stream.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 // The program's arguments after its name, UTF-8 encoded (on Windows taken from
 // the wide command line, so that no file name is lost to a code page). Also
@@ -101,4 +101,4 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

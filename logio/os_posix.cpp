@@ -18,7 +18,7 @@
 #include "logio/os_io.h"
 #include "logio/os_posix_fd.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 std::vector<std::string> StartProcess(int argc, char** argv) {
     if (argc < 1 || argv == nullptr) return {};
@@ -77,4 +77,4 @@ ClosedStandardStreams OpenClosedStandardStreams() {
     return closed;
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

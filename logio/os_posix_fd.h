@@ -13,7 +13,7 @@
 
 #include "logio/byte_stream.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 // Reads a file descriptor; closes it when `owned`.
 class FdSource final : public InputSource {
@@ -72,4 +72,4 @@ private:
     int m_errno = 0;
 };
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

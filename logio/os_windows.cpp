@@ -20,7 +20,7 @@
 
 #include "logio/os_io.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 namespace {
 
@@ -365,4 +365,4 @@ void AtomicOutputFile::Discard() {
     }
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

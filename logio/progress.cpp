@@ -4,7 +4,7 @@
 #include <ostream>
 #include <sstream>
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 Reporter::Reporter(const BatchOptions& options, std::ostream& diagnostics, std::uint64_t totalBytes)
     : m_options(options),
@@ -47,4 +47,4 @@ void Reporter::ClearProgress() {
     m_shown = false;
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

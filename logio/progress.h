@@ -9,7 +9,7 @@
 
 #include "logio/batch_options.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 class Reporter {
 public:
@@ -33,4 +33,4 @@ private:
     bool m_shown = false;
 };
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -5,7 +5,7 @@
 #include "psychro/extra_results.h"
 #include "psychro/uncertainty.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 bool HasResultExtensions(const BatchOptions& o) {
     return o.reading != psychro::HumidityReading::WetBulb || o.altitude || o.extra || o.uncertainty;
@@ -100,4 +100,4 @@ std::string AltitudePressureText(double altitude) {
     return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -15,7 +15,7 @@
 #include "psychro/calculation_pass.h"
 #include "psychro/inverse_reading.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 // Some option asks for more than the eleven results.
 bool HasResultExtensions(const BatchOptions& options);
@@ -60,4 +60,4 @@ void ComputeExtended(const BatchOptions& options, const psychro::PsychroInputs& 
 // The pressure text of an altitude in metres, exact when read back.
 std::string AltitudePressureText(double altitude);
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

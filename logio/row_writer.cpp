@@ -11,7 +11,7 @@
 #include "psychro/fixed_format.h"
 #include "psychro/plausibility.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 namespace {
 
@@ -654,4 +654,4 @@ std::string HeaderLine(const FileContext& ctx) {
     return out;
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

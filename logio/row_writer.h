@@ -13,7 +13,7 @@
 #include "logio/csv_reader.h"
 #include "logio/result_columns.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 // What every worker needs to know about the file its records come from.
 struct FileContext {
@@ -72,4 +72,4 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
 // (with their units when the options ask for them).
 std::string HeaderLine(const FileContext& ctx);
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

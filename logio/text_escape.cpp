@@ -1,6 +1,6 @@
 #include "logio/text_escape.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 namespace {
 
@@ -147,4 +147,4 @@ std::string ShownNames(const std::vector<std::string>& names) {
     return out;
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

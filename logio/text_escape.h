@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 // The field quoted when it holds the delimiter, a quote or a line end.
 void AppendCsvField(std::string& out, std::string_view field, char delimiter);
@@ -32,4 +32,4 @@ std::string ShownName(std::string_view name);
 // Header names for a message, each as ShownName, separated by ", ".
 std::string ShownNames(const std::vector<std::string>& names);
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 // The text without the blanks (spaces and tabs) around it.
 inline std::string_view TrimBlanks(std::string_view s) {
@@ -32,4 +32,4 @@ inline bool AllDigits(std::string_view s) {
     return true;
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -1,6 +1,6 @@
 #include "logio/worker_pool.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 WorkerPool::WorkerPool(unsigned threads) {
     m_threads.reserve(threads);
@@ -50,4 +50,4 @@ void WorkerPool::Work() {
     }
 }
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 
 class WorkerPool {
 public:
@@ -41,4 +41,4 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

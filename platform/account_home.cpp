@@ -9,7 +9,7 @@
 #include <vector>
 #endif
 
-namespace platform {
+namespace hygrovant::platform {
 
 std::string AccountHomeFolder() {
 #ifdef _WIN32
@@ -29,4 +29,4 @@ std::string AccountHomeFolder() {
 #endif
 }
 
-}  // namespace platform
+}  // namespace hygrovant::platform

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace platform {
+namespace hygrovant::platform {
 
 // The home folder of the account the program runs as, from the password
 // database: what the base-directory rules fall back on when HOME is unset
@@ -10,4 +10,4 @@ namespace platform {
 // the account, and always empty on Windows, where no such fallback applies.
 std::string AccountHomeFolder();
 
-}  // namespace platform
+}  // namespace hygrovant::platform

@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+namespace hygrovant::platform {
+
 namespace {
 constexpr const char* kCommandProperty = "commandId";
 
@@ -69,3 +71,5 @@ BOOL BCMenu::LoadMenu(int id) {
     m_menu = std::move(built);
     return TRUE;
 }
+
+}  // namespace hygrovant::platform

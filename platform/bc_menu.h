@@ -9,6 +9,8 @@
 
 #include "platform/dialog.h"
 
+namespace hygrovant::platform {
+
 class BCMenu {
 public:
     BCMenu();
@@ -40,3 +42,5 @@ int GetMenuItemCheck(platform::HMENU menu, int id);
 
 // Command id of a menu action; 0 for none.
 int MenuCommandId(const class QAction* action);
+
+}  // namespace hygrovant::platform

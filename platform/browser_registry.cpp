@@ -30,6 +30,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace hygrovant::platform {
+
 namespace xdg {
 namespace {
 
@@ -512,3 +514,5 @@ std::optional<std::vector<std::string>> RegisteredBrowserLaunch(std::string_view
     return xdg::DefaultHandlerLaunch(xdg::BaseDirsFromEnvironment(), "x-scheme-handler/http", url);
 }
 #endif
+
+}  // namespace hygrovant::platform

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+namespace hygrovant::platform {
+
 // The registered browser's command line, empty when none is registered or it
 // cannot be read.
 std::string ReadRegisteredBrowserCommand();
@@ -128,3 +130,5 @@ std::string DefaultHandlerCommand(const BaseDirs& dirs, std::string_view mimeTyp
 #endif
 
 }  // namespace xdg
+
+}  // namespace hygrovant::platform

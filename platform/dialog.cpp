@@ -20,6 +20,8 @@
 #include "platform/bc_menu.h"
 #include "platform/palette_contrast.h"
 
+namespace hygrovant::platform {
+
 using platform::ControlKind;
 using platform::ControlTemplate;
 
@@ -607,3 +609,5 @@ void CDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (isVisible()) SendClose();
 }
+
+}  // namespace hygrovant::platform

@@ -29,10 +29,10 @@ class QMenuBar;
 class QVBoxLayout;
 class QWidget;
 
-namespace platform {
+namespace hygrovant::platform {
+
 // A menu: the menu bar the dialog shows.
 using HMENU = QMenuBar*;
-}  // namespace platform
 
 class CDialog;
 using AFX_PMSG = void (CDialog::*)();
@@ -181,3 +181,5 @@ private:
     int m_result = -1;
     bool m_ended = false;
 };
+
+}  // namespace hygrovant::platform

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <cstring>
 
+namespace hygrovant::platform {
+
 namespace {
 [[maybe_unused]] std::string Env(const char* name) {
     const QByteArray value = qgetenv(name);
@@ -156,3 +158,5 @@ GuiProbeResult ProbeGuiPlatform() {
     }
     return last;
 }
+
+}  // namespace hygrovant::platform

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace hygrovant::platform {
+
 struct GuiProbeResult {
     bool ok = false;
     std::string reason;  // why not, when !ok
@@ -21,3 +23,5 @@ GuiProbeResult ProbeGuiPlatform();
 
 // The platform names Qt would try, in order, for the current environment.
 std::vector<std::string> CandidatePlatforms();
+
+}  // namespace hygrovant::platform

@@ -4,6 +4,8 @@
 
 #include "platform/palette_contrast.h"
 
+namespace hygrovant::platform {
+
 CHLinkStatic::CHLinkStatic() {
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::NoFocus);
@@ -84,3 +86,5 @@ void CHLinkStatic::leaveEvent(QEvent* event) {
 void DDX_Control(CDataExchange* pDX, int id, CHLinkStatic& control) {
     if (pDX && !pDX->m_bSaveAndValidate) control.SubclassDlgItem(id, pDX->m_pDlgWnd);
 }
+
+}  // namespace hygrovant::platform

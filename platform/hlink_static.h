@@ -11,6 +11,8 @@
 
 #include "platform/dialog.h"
 
+namespace hygrovant::platform {
+
 class CHLinkStatic : public QLabel {
 public:
     CHLinkStatic();
@@ -43,3 +45,5 @@ private:
 };
 
 void DDX_Control(CDataExchange* pDX, int id, CHLinkStatic& control);
+
+}  // namespace hygrovant::platform

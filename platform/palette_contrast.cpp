@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace hygrovant::platform {
+
 namespace {
 
 double Linear(double channel) {
@@ -48,4 +49,4 @@ QColor WithContrast(const QColor& colour, const QColor& background, double minim
     return best;
 }
 
-}  // namespace platform
+}  // namespace hygrovant::platform

@@ -6,7 +6,7 @@
 
 #include <QColor>
 
-namespace platform {
+namespace hygrovant::platform {
 
 // Relative luminance, 0 (black) to 1 (white), of an sRGB colour.
 double RelativeLuminance(const QColor& colour);
@@ -27,4 +27,4 @@ bool IsDarkBackground(const QColor& background);
 QColor WithContrast(const QColor& colour, const QColor& background,
                     double minimum = kMinimumTextContrast);
 
-}  // namespace platform
+}  // namespace hygrovant::platform

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #endif
 
+namespace hygrovant::platform {
+
 bool ReadProfileText(QIODevice& device, QSettings::SettingsMap& map) {
     QString text = QString::fromUtf8(device.readAll());
     // Editors on Windows start UTF-8 files with a byte-order mark.
@@ -170,3 +172,5 @@ bool ReadProfileFile(const QString& path, QSettings::SettingsMap& map) {
     return ReadProfileText(buffer, map);
 #endif
 }
+
+}  // namespace hygrovant::platform

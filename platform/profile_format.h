@@ -8,6 +8,8 @@
 
 #include <QSettings>
 
+namespace hygrovant::platform {
+
 QSettings::Format ProfileFormat();
 
 // The two halves of the format, for tests.
@@ -38,3 +40,5 @@ ProfileFileState ProfileFileStateOf(const QString& path);
 // opened without waiting for a writer and read only when it is a regular
 // file. False when it is not one, cannot be read or is not in the format.
 bool ReadProfileFile(const QString& path, QSettings::SettingsMap& map);
+
+}  // namespace hygrovant::platform

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace platform {
+namespace hygrovant::platform {
+
 namespace {
 const ModuleResources* g_module = nullptr;
 
@@ -74,4 +75,4 @@ QPixmap LoadBitmap(int id, bool darkBackground) {
     return QPixmap(QString::fromUtf8(files.front()));
 }
 
-}  // namespace platform
+}  // namespace hygrovant::platform

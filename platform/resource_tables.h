@@ -13,7 +13,7 @@
 
 #include "platform/win_types.h"
 
-namespace platform {
+namespace hygrovant::platform {
 
 enum class ControlKind {
     Edit,           // single-line edit field with a border
@@ -130,4 +130,4 @@ HICON LoadIcon(int id);
 // A bitmap; on a dark background its dark variant when it has one.
 QPixmap LoadBitmap(int id, bool darkBackground = false);
 
-}  // namespace platform
+}  // namespace hygrovant::platform

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+namespace hygrovant::platform {
+
 namespace {
 
 // The desktop's shell. Texts are UTF-8; program paths are handed to the
@@ -54,3 +56,5 @@ Shell* SetShellForTesting(Shell* shell) {
     g_pShellOverride = shell;
     return previous;
 }
+
+}  // namespace hygrovant::platform

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace hygrovant::platform {
+
 class Shell {
 public:
     virtual ~Shell() = default;
@@ -70,3 +72,5 @@ public:
 private:
     Shell* m_previous;
 };
+
+}  // namespace hygrovant::platform

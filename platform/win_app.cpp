@@ -12,6 +12,8 @@
 #include "platform/gui_platform_probe.h"
 #include "platform/profile_format.h"
 
+namespace hygrovant::platform {
+
 namespace {
 CWinApp* g_currentApp = nullptr;
 
@@ -327,3 +329,5 @@ int AfxWinMain(int argc, char** argv) {
     TearDownPlatform();
     return status;
 }
+
+}  // namespace hygrovant::platform

@@ -12,13 +12,13 @@
 class QEvent;
 class QObject;
 
-namespace platform {
+namespace hygrovant::platform {
+
 // One input event offered to the message filter.
 struct MSG {
     QObject* hwnd = nullptr;
     QEvent* message = nullptr;
 };
-}  // namespace platform
 
 class CWinApp {
 public:
@@ -88,3 +88,5 @@ int AfxMessageBox(const char* text, unsigned type = MB_OK, unsigned helpId = 0);
 // command, sent to `target`. Only presses translate: not their auto-repeats,
 // releases or shortcut-override probes. True when translated.
 bool TranslateAccelerator(CDialog* target, platform::HACCEL table, platform::MSG* msg);
+
+}  // namespace hygrovant::platform

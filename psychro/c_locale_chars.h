@@ -2,7 +2,7 @@
 // same way whatever locale the process runs in (<cctype> consults it).
 #pragma once
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 // isspace() in the C locale: space, tab, line feed, vertical tab, form feed,
 // carriage return.
@@ -23,4 +23,4 @@ static_assert(!IsCSpace('\0') && !IsCSpace('x') && !IsCSpace(static_cast<char>(0
 static_assert(IsCDigit('0') && IsCDigit('9') && !IsCDigit('/') && !IsCDigit(':'),
               "the digits are '0' to '9'");
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

@@ -10,7 +10,7 @@
 #include "psychro/fixed_format.h"
 #include "psychro/psychro_formulas.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 const std::array<ResultFieldInfo, kResultCount> kResultFields = {{
     {103, "dryResistance", "Pt-100 resistance at T", "Ohm", 7},
@@ -270,4 +270,4 @@ ResultTexts RunCalculationPass(std::string_view dryText, std::string_view wetTex
     return FormatPsychroResults(ComputePsychroResults(inputs), unit);
 }
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

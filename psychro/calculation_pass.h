@@ -11,7 +11,7 @@
 
 #include "psychro/psychro_formulas.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 enum class TemperatureUnit : int { Celsius = 0, Fahrenheit = 1, Kelvin = 2 };
 
@@ -107,4 +107,4 @@ ResultTexts RunCalculationPass(std::string_view dryText, std::string_view wetTex
 void AppendFixed(std::string& out, double value, int decimals);
 std::string FormatFixed(double value, int decimals);
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

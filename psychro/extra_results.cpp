@@ -5,7 +5,7 @@
 
 #include "psychro/psychro_formulas.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 const std::array<ResultFieldInfo, kExtraResultCount> kExtraResultFields = {{
     // Field ids beyond the window's 103..113: these have no field there.
@@ -65,4 +65,4 @@ ExtraValues ExtraValuesInOrder(const ExtraResults& extra, TemperatureUnit unit) 
     return {extra.enthalpy, TemperatureInUnit(extra.frostPoint, unit)};
 }
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

@@ -10,7 +10,7 @@
 
 #include "psychro/calculation_pass.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 // Specific enthalpy of moist air per kilogram of dry air, kJ/kg:
 //   h = 1.006 * t + x * (2501 + 1.86 * t) / 1000
@@ -67,4 +67,4 @@ ExtraResults ComputeExtraResults(const PsychroInputs& inputs, const PsychroResul
 using ExtraValues = std::array<double, kExtraResultCount>;
 ExtraValues ExtraValuesInOrder(const ExtraResults& extra, TemperatureUnit unit);
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

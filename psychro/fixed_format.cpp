@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 #if defined(__SIZEOF_INT128__)
 
@@ -301,4 +301,4 @@ std::size_t WriteFixed(char* out, double value, int decimals) {
 
 #endif
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

@@ -7,7 +7,7 @@
 #include "psychro/fixed_format.h"
 #include "psychro/psychro_formulas.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 namespace {
 
@@ -299,4 +299,4 @@ int WetTemperatureDecimals(HumidityReading kind, const PsychroInputs& reading,
     return kMostWetDecimals;
 }
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

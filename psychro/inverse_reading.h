@@ -11,7 +11,7 @@
 
 #include "psychro/calculation_pass.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 enum class InverseError {
     None = 0,
@@ -96,4 +96,4 @@ inline constexpr int kMostWetDecimals = 10;
 int WetTemperatureDecimals(HumidityReading kind, const PsychroInputs& reading,
                            double wetTemperature);
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 const std::array<std::string_view, kPlausibilityRuleCount> kPlausibilityRuleNames = {
     "input-not-number",
@@ -148,4 +148,4 @@ CheckedPass RunCheckedCalculationPass(std::string_view dryText, std::string_view
     return {FormatPsychroResults(results, unit), CheckPlausibility(inputs, results, complete)};
 }
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

@@ -14,7 +14,7 @@
 
 #include "psychro/calculation_pass.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 // In the order the rules are reported in. The values are indices into
 // kPlausibilityRuleNames and must stay dense.
@@ -88,4 +88,4 @@ struct CheckedPass {
 CheckedPass RunCheckedCalculationPass(std::string_view dryText, std::string_view wetText,
                                       std::string_view pressureText, TemperatureUnit unit);
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

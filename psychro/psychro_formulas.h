@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 // Callendar-Van Dusen coefficients of a Pt-100 element, held as positive
 // numbers that the formula subtracts. Each is formed at static
@@ -116,4 +116,4 @@ inline double DryAirDensity(double t, double pressure) {
     return (pressure * 100) / ((t + 273.15) * 287);
 }
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 namespace {
 
@@ -36,4 +36,4 @@ const NamedPsychrometer* FindPsychrometer(std::string_view name) {
     return nullptr;
 }
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

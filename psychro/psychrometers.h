@@ -8,7 +8,7 @@
 
 #include "psychro/psychro_formulas.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 struct NamedPsychrometer {
     std::string_view name;         // as typed on the command line
@@ -22,4 +22,4 @@ std::span<const NamedPsychrometer> NamedPsychrometers();
 // The instrument of that name (letter case ignored), or null.
 const NamedPsychrometer* FindPsychrometer(std::string_view name);
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

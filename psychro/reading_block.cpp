@@ -26,7 +26,7 @@
 #define HYGROVANT_BLOCK_CLONES
 #endif
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 namespace {
 
@@ -171,4 +171,4 @@ PsychroResults ResultsAt(const ReadingBlock& b, std::size_t i) {
     return r;
 }
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

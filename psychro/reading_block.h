@@ -17,7 +17,7 @@
 #include "psychro/calculation_pass.h"
 #include "psychro/psychro_formulas.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 // Small enough that the block's arrays stay in the first-level cache.
 inline constexpr std::size_t kReadingBlockSize = 256;
@@ -59,4 +59,4 @@ void WriteResultColumn(const ReadingBlock& block, int result, TemperatureUnit un
 // ComputePsychroResults for it.
 PsychroResults ResultsAt(const ReadingBlock& block, std::size_t i);
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

@@ -5,7 +5,7 @@
 
 #include "psychro/psychro_formulas.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 namespace {
 
@@ -301,4 +301,4 @@ ResultUncertainties PropagateUncertainty(HumidityReading kind, const PsychroInpu
     return result;
 }
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

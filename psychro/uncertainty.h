@@ -15,7 +15,7 @@
 #include "psychro/extra_results.h"
 #include "psychro/inverse_reading.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 
 // Standard uncertainties of T and T' (in the temperature unit of the inputs:
 // K for Celsius and Kelvin, degF for Fahrenheit) and of p (hPa).
@@ -80,4 +80,4 @@ struct ResultDerivatives {
 };
 ResultDerivatives DifferentiateResults(const PsychroInputs& inputs);
 
-}  // namespace psychro
+}  // namespace hygrovant::psychro

@@ -9,6 +9,8 @@
 #error "Link the hygrovant_contact_links target for the maker's contact values."
 #endif
 
+namespace hygrovant::res {
+
 // Text of label 300 and the target the mail link opens; the handler uses
 // this constant, never the label's text.
 inline constexpr std::string_view kMailLinkText = "mailto:" HYGROVANT_CONTACT_MAIL;
@@ -46,3 +48,5 @@ static_assert(WebAddressForLanguage(0) == kGermanWebAddress &&
                   WebAddressForLanguage(-1) == kEnglishWebAddress &&
                   WebAddressForLanguage(550) == kEnglishWebAddress,
               "German gets the root, every other language the English page");
+
+}  // namespace hygrovant::res

@@ -7,6 +7,8 @@
 
 #include "res/contact_links.h"
 
+namespace hygrovant::res {
+
 namespace {
 using platform::ControlKind;
 using platform::ControlTemplate;
@@ -194,12 +196,20 @@ constexpr platform::ImageResource kImages[] = {
 const platform::ModuleResources kModule = {kDialogs, kStrings, kMenus, kAcceleratorTables, kImages};
 }  // namespace
 
+}  // namespace hygrovant::res
+
+// Q_INIT_RESOURCE declares the resource initialiser where it stands, and
+// the one the resource compiler generates is global.
 static void InitImages() {
     Q_INIT_RESOURCE(hygrovant);
 }
+
+namespace hygrovant::res {
 
 const platform::ModuleResources& HygrovantResources() {
     static const bool imagesReady = (InitImages(), true);
     (void)imagesReady;
     return kModule;
 }
+
+}  // namespace hygrovant::res

@@ -5,4 +5,8 @@
 #include "platform/resource_tables.h"
 #include "res/resource_ids.h"
 
+namespace hygrovant::res {
+
 const platform::ModuleResources& HygrovantResources();
+
+}  // namespace hygrovant::res

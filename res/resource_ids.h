@@ -2,6 +2,8 @@
 // menus, accelerators, icons and bitmaps.
 #pragma once
 
+namespace hygrovant::res {
+
 // Main dialog controls.
 inline constexpr int IDC_DRY = 100;
 inline constexpr int IDC_WET = 101;
@@ -47,3 +49,5 @@ inline constexpr int IDB_LOGO = 174;
 // Dialog template names.
 inline constexpr const char* IDD_APPDLG = "AppDlg";
 inline constexpr const char* IDD_LANGDLG = "LangDlg";
+
+}  // namespace hygrovant::res

@@ -11,6 +11,12 @@
 #   - a folder that includes headers of another folder links one of that
 #     folder's targets itself, so that the build sees the edge the sources
 #     have (checked where the folder has a CMakeLists.txt).
+#   - the sources of a folder live in its namespace, hygrovant::<folder>:
+#     a namespace opened at file scope (a "namespace ... {" line while no
+#     other is open) must be hygrovant::<folder>, one nested in it, or
+#     hygrovant with the folder's one inside; an anonymous namespace is
+#     allowed only inside the folder's own. Namespaces are taken to close at
+#     their "}  // namespace" comments, which clang-format writes.
 # Fails when there is any break.
 #   cmake -DROOT=<source root> -DLAYERS=<table> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -35,6 +41,18 @@ endforeach()
 # or an old lower-case header (qglobal.h).
 set(qt_header "^(Q[A-Za-z0-9_]*|Qt[A-Za-z0-9]+/.*|q[a-z0-9_]+\\.h)$")
 
+# read_source_lines FILE VAR: the lines of FILE as a list, one element a
+# line (so that numbers stay right), with the characters that a CMake list
+# would take apart or join (";", "\\", "[" and "]") made "_"; file(STRINGS)
+# joins every line after an unbalanced "[", such as the one in "\x1b[K".
+function(read_source_lines file var)
+  file(READ "${file}" text)
+  string(REPLACE "\r" "" text "${text}")
+  string(REGEX REPLACE "[][;\\\\]" "_" text "${text}")
+  string(REPLACE "\n" ";" text "${text}")
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
 set(violations 0)
 macro(report text)
   message("${text}")
@@ -50,7 +68,7 @@ foreach(layer IN LISTS layers)
     "${ROOT}/${layer}/*.cpp" "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.hpp")
   list(SORT sources)
   foreach(source IN LISTS sources)
-    file(STRINGS "${ROOT}/${source}" lines)
+    read_source_lines("${ROOT}/${source}" lines)
     set(number 0)
     foreach(line IN LISTS lines)
       math(EXPR number "${number} + 1")
@@ -85,6 +103,61 @@ foreach(layer IN LISTS layers)
         list(APPEND included_${layer} "${folder}")
         list(APPEND included_at_${layer} "${source}:${number}")
       endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# --- Namespaces --------------------------------------------------------------
+
+foreach(layer IN LISTS layers)
+  file(GLOB_RECURSE sources RELATIVE "${ROOT}"
+    "${ROOT}/${layer}/*.cpp" "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.hpp")
+  list(SORT sources)
+  set(own "hygrovant::${layer}")
+  foreach(source IN LISTS sources)
+    read_source_lines("${ROOT}/${source}" lines)
+    set(number 0)
+    # The open namespaces, outermost first; "-" stands for an anonymous one.
+    set(open "")
+    foreach(line IN LISTS lines)
+      math(EXPR number "${number} + 1")
+      if(line MATCHES "^[ \t]*}[ \t]*//[ \t]*namespace")
+        list(LENGTH open depth)
+        if(depth GREATER 0)
+          list(POP_BACK open)
+        endif()
+        continue()
+      endif()
+      if(NOT line MATCHES "^[ \t]*(inline[ \t]+)?namespace([ \t]+[A-Za-z_][A-Za-z0-9_:]*)?[ \t]*{")
+        continue()
+      endif()
+      # Every opening of the line, "namespace a { namespace b {" included.
+      string(REGEX MATCHALL "namespace([ \t]+[A-Za-z_][A-Za-z0-9_:]*)?[ \t]*{" openings "${line}")
+      foreach(opening IN LISTS openings)
+        string(REGEX REPLACE "^namespace[ \t]*" "" name "${opening}")
+        string(REGEX REPLACE "[ \t]*{$" "" name "${name}")
+        list(JOIN open "::" outer)
+        if(name STREQUAL "")
+          if(NOT outer MATCHES "^${own}(::|$)")
+            if(outer STREQUAL "")
+              report("${source}:${number}: anonymous namespace at file scope; in ${layer}/ it belongs inside namespace ${own}")
+            else()
+              report("${source}:${number}: anonymous namespace inside ${outer}; in ${layer}/ it belongs inside namespace ${own}")
+            endif()
+          endif()
+          list(APPEND open "-")
+          continue()
+        endif()
+        if(outer STREQUAL "")
+          set(full "${name}")
+        else()
+          set(full "${outer}::${name}")
+        endif()
+        if(NOT full MATCHES "^${own}(::|$)" AND NOT full STREQUAL "hygrovant")
+          report("${source}:${number}: namespace ${full} in ${layer}/, whose code lives in namespace ${own}")
+        endif()
+        list(APPEND open "${name}")
+      endforeach()
     endforeach()
   endforeach()
 endforeach()
@@ -207,4 +280,4 @@ endforeach()
 if(violations GREATER 0)
   message(FATAL_ERROR "${violations} break(s) of the layer table ${LAYERS}")
 endif()
-message(STATUS "Every include and link keeps to the layer table")
+message(STATUS "Every include, link and namespace keeps to the layer table")

@@ -14,6 +14,8 @@
 #include "ui/localized_string.h"
 #include "ui/stored_integer.h"
 
+namespace hygrovant::ui {
+
 namespace {
 // Base text ids of labels 60, 61 and 73 by unit (Celsius, Fahrenheit, Kelvin).
 struct UnitLabels {
@@ -32,13 +34,13 @@ constexpr int kResultLabelOffset = 945;  // label id = text id - 945
 // The unit the window shows for g_unit: a stored value outside the three
 // would name another command (Exit, a link, a language) and is shown as
 // Celsius, as the calculation treats it. 0 Celsius, 1 Fahrenheit, 2 Kelvin.
-static_assert(ID_UNIT_FAHRENHEIT - ID_UNIT_CELSIUS ==
+static_assert(res::ID_UNIT_FAHRENHEIT - res::ID_UNIT_CELSIUS ==
                       static_cast<int>(psychro::TemperatureUnit::Fahrenheit) &&
-                  ID_UNIT_KELVIN - ID_UNIT_CELSIUS ==
+                  res::ID_UNIT_KELVIN - res::ID_UNIT_CELSIUS ==
                       static_cast<int>(psychro::TemperatureUnit::Kelvin),
               "the unit commands follow the order of the unit values");
 int ShownUnit(int unit) {
-    return unit >= 0 && unit <= ID_UNIT_KELVIN - ID_UNIT_CELSIUS ? unit : 0;
+    return unit >= 0 && unit <= res::ID_UNIT_KELVIN - res::ID_UNIT_CELSIUS ? unit : 0;
 }
 
 std::string LoadText(unsigned id) {
@@ -48,31 +50,38 @@ std::string LoadText(unsigned id) {
 }
 
 // Every text a label can show, in either language.
-void ReserveLabelTexts(CDialog& dialog, int label, unsigned baseId) {
+void ReserveLabelTexts(platform::CDialog& dialog, int label, unsigned baseId) {
     dialog.ReserveItemText(label, LoadText(baseId).c_str());
-    dialog.ReserveItemText(label, LoadText(baseId + IDS_ENGLISH_OFFSET).c_str());
+    dialog.ReserveItemText(label, LoadText(baseId + res::IDS_ENGLISH_OFFSET).c_str());
 }
 }  // namespace
 
-const MessageMapEntry CAppDlg::messageEntries[10] = {
-    {MessageKind::Close, 0, 0, 0, AfxHandler(&CAppDlg::OnClose)},
-    {MessageKind::Command, IDOK, IDOK, 0, AfxHandler(&CAppDlg::OnOK)},
-    {MessageKind::Command, IDCANCEL, IDCANCEL, 0, AfxHandler(&CAppDlg::OnCancel)},
-    {MessageKind::Command, IDC_DRY, IDC_PRESSURE, EN_CHANGE, AfxHandler(&CAppDlg::Recalculate)},
-    {MessageKind::Command, ID_EXIT, ID_EXIT, 0, AfxHandler(&CAppDlg::OnClose)},
-    {MessageKind::Command, ID_UNIT_CELSIUS, ID_UNIT_KELVIN, 0, AfxHandler(&CAppDlg::OnUnitCommand)},
-    {MessageKind::Command, IDC_LINK_MAIL, IDC_LINK_MAIL, 0, AfxHandler(&CAppDlg::OnMailLink)},
-    {MessageKind::Command, IDC_LINK_WEB, IDC_LINK_WEB, 0, AfxHandler(&CAppDlg::OnWebLink)},
-    {MessageKind::Command, ID_LANGUAGE_GERMAN, ID_LANGUAGE_GERMAN, 0,
-     AfxHandler(&CAppDlg::OnLanguageCommand)},
-    {MessageKind::Command, ID_LANGUAGE_ENGLISH, ID_LANGUAGE_ENGLISH, 0,
-     AfxHandler(&CAppDlg::OnLanguageCommand)},
+const platform::MessageMapEntry CAppDlg::messageEntries[10] = {
+    {platform::MessageKind::Close, 0, 0, 0, platform::AfxHandler(&CAppDlg::OnClose)},
+    {platform::MessageKind::Command, IDOK, IDOK, 0, platform::AfxHandler(&CAppDlg::OnOK)},
+    {platform::MessageKind::Command, IDCANCEL, IDCANCEL, 0,
+     platform::AfxHandler(&CAppDlg::OnCancel)},
+    {platform::MessageKind::Command, res::IDC_DRY, res::IDC_PRESSURE, EN_CHANGE,
+     platform::AfxHandler(&CAppDlg::Recalculate)},
+    {platform::MessageKind::Command, res::ID_EXIT, res::ID_EXIT, 0,
+     platform::AfxHandler(&CAppDlg::OnClose)},
+    {platform::MessageKind::Command, res::ID_UNIT_CELSIUS, res::ID_UNIT_KELVIN, 0,
+     platform::AfxHandler(&CAppDlg::OnUnitCommand)},
+    {platform::MessageKind::Command, res::IDC_LINK_MAIL, res::IDC_LINK_MAIL, 0,
+     platform::AfxHandler(&CAppDlg::OnMailLink)},
+    {platform::MessageKind::Command, res::IDC_LINK_WEB, res::IDC_LINK_WEB, 0,
+     platform::AfxHandler(&CAppDlg::OnWebLink)},
+    {platform::MessageKind::Command, res::ID_LANGUAGE_GERMAN, res::ID_LANGUAGE_GERMAN, 0,
+     platform::AfxHandler(&CAppDlg::OnLanguageCommand)},
+    {platform::MessageKind::Command, res::ID_LANGUAGE_ENGLISH, res::ID_LANGUAGE_ENGLISH, 0,
+     platform::AfxHandler(&CAppDlg::OnLanguageCommand)},
 };
-const MessageMap CAppDlg::messageMap = {&CDialog::messageMap, CAppDlg::messageEntries};
+const platform::MessageMap CAppDlg::messageMap = {&platform::CDialog::messageMap,
+                                                  CAppDlg::messageEntries};
 
-CAppDlg::CAppDlg(QWidget* parent) : CDialog(IDD_APPDLG, parent) {
-    for (int field = IDC_DRY; field <= IDC_SPARE; ++field)
-        SetLabelFor(field - IDC_LABEL_OFFSET, field);
+CAppDlg::CAppDlg(QWidget* parent) : platform::CDialog(res::IDD_APPDLG, parent) {
+    for (int field = res::IDC_DRY; field <= res::IDC_SPARE; ++field)
+        SetLabelFor(field - res::IDC_LABEL_OFFSET, field);
     for (const UnitLabels& row : kUnitLabels) {
         ReserveLabelTexts(*this, kLabelDry, row.dry);
         ReserveLabelTexts(*this, kLabelWet, row.wet);
@@ -87,24 +96,24 @@ CAppDlg::~CAppDlg() {
     if (g_pMainDlg == this) g_pMainDlg = nullptr;
 }
 
-const MessageMap* CAppDlg::GetMessageMap() const {
+const platform::MessageMap* CAppDlg::GetMessageMap() const {
     return &messageMap;
 }
 
-void CAppDlg::DoDataExchange(CDataExchange* pDX) {
-    DDX_Control(pDX, IDC_LINK_MAIL, m_linkMail);
-    DDX_Control(pDX, IDC_LINK_WEB, m_linkWeb);
+void CAppDlg::DoDataExchange(platform::CDataExchange* pDX) {
+    platform::DDX_Control(pDX, res::IDC_LINK_MAIL, m_linkMail);
+    platform::DDX_Control(pDX, res::IDC_LINK_WEB, m_linkWeb);
 }
 
 BOOL CAppDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
+    platform::CDialog::OnInitDialog();
     LoadSettings();
     ApplyLanguage();
-    m_hIcon = platform::LoadIcon(IDI_APP);
+    m_hIcon = platform::LoadIcon(res::IDI_APP);
     SetIcon(m_hIcon, TRUE);
-    SetDlgItemText(IDC_DRY, "100.0");
-    SetDlgItemText(IDC_WET, "60.0");
-    SetDlgItemText(IDC_PRESSURE, "1013.246");
+    SetDlgItemText(res::IDC_DRY, "100.0");
+    SetDlgItemText(res::IDC_WET, "60.0");
+    SetDlgItemText(res::IDC_PRESSURE, "1013.246");
     Recalculate();
     g_pMainDlg = this;
     return TRUE;
@@ -120,9 +129,9 @@ void CAppDlg::OnClose() {
 }
 
 void CAppDlg::Recalculate() {
-    const std::string dry = GetDlgItemText(IDC_DRY, kInputBufferChars);
-    const std::string wet = GetDlgItemText(IDC_WET, kInputBufferChars);
-    const std::string pressure = GetDlgItemText(IDC_PRESSURE, kInputBufferChars);
+    const std::string dry = GetDlgItemText(res::IDC_DRY, kInputBufferChars);
+    const std::string wet = GetDlgItemText(res::IDC_WET, kInputBufferChars);
+    const std::string pressure = GetDlgItemText(res::IDC_PRESSURE, kInputBufferChars);
     const psychro::CheckedPass pass = psychro::RunCheckedCalculationPass(
         dry, wet, pressure, static_cast<psychro::TemperatureUnit>(g_unit));
     for (const psychro::ResultText& result : pass.texts)
@@ -133,19 +142,19 @@ void CAppDlg::Recalculate() {
 void CAppDlg::OnUnitCommand() {
     const int id = GetCurrentMessage().id;
     const platform::HMENU menu = m_menu.GetSafeHmenu();
-    CheckMenuItem(menu, ID_UNIT_CELSIUS, false);
-    CheckMenuItem(menu, ID_UNIT_FAHRENHEIT, false);
-    CheckMenuItem(menu, ID_UNIT_KELVIN, false);
-    CheckMenuItem(menu, id, true);
-    g_unit = id - ID_UNIT_CELSIUS;
+    platform::CheckMenuItem(menu, res::ID_UNIT_CELSIUS, false);
+    platform::CheckMenuItem(menu, res::ID_UNIT_FAHRENHEIT, false);
+    platform::CheckMenuItem(menu, res::ID_UNIT_KELVIN, false);
+    platform::CheckMenuItem(menu, id, true);
+    g_unit = id - res::ID_UNIT_CELSIUS;
     UpdateLabels();
     Recalculate();
 }
 
 void CAppDlg::OnLanguageCommand() {
     const int id = GetCurrentMessage().id;
-    if (id == ID_LANGUAGE_GERMAN) g_language = static_cast<int>(UiLanguage::German);
-    if (id == ID_LANGUAGE_ENGLISH) g_language = static_cast<int>(UiLanguage::English);
+    if (id == res::ID_LANGUAGE_GERMAN) g_language = static_cast<int>(UiLanguage::German);
+    if (id == res::ID_LANGUAGE_ENGLISH) g_language = static_cast<int>(UiLanguage::English);
     SaveSettings();
     ApplyLanguage();
 }
@@ -153,17 +162,17 @@ void CAppDlg::OnLanguageCommand() {
 void CAppDlg::ApplyLanguage() {
     // Every language but German is shown in English, as LocalizedString does.
     if (g_language == static_cast<int>(UiLanguage::German)) {
-        m_menu.LoadMenu(IDR_MENU_GERMAN);
-        CheckMenuItem(m_menu.GetSafeHmenu(), ID_LANGUAGE_GERMAN, true);
-        CheckMenuItem(m_menu.GetSafeHmenu(), ID_LANGUAGE_ENGLISH, false);
+        m_menu.LoadMenu(res::IDR_MENU_GERMAN);
+        platform::CheckMenuItem(m_menu.GetSafeHmenu(), res::ID_LANGUAGE_GERMAN, true);
+        platform::CheckMenuItem(m_menu.GetSafeHmenu(), res::ID_LANGUAGE_ENGLISH, false);
     } else {
-        m_menu.LoadMenu(IDR_MENU_ENGLISH);
-        CheckMenuItem(m_menu.GetSafeHmenu(), ID_LANGUAGE_GERMAN, false);
-        CheckMenuItem(m_menu.GetSafeHmenu(), ID_LANGUAGE_ENGLISH, true);
+        m_menu.LoadMenu(res::IDR_MENU_ENGLISH);
+        platform::CheckMenuItem(m_menu.GetSafeHmenu(), res::ID_LANGUAGE_GERMAN, false);
+        platform::CheckMenuItem(m_menu.GetSafeHmenu(), res::ID_LANGUAGE_ENGLISH, true);
     }
     SetMenu(m_menu.GetSafeHmenu());
-    PostCommand(ID_UNIT_CELSIUS + ShownUnit(g_unit));
-    SetWindowText(LocalizedString(IDS_TITLE));
+    PostCommand(res::ID_UNIT_CELSIUS + ShownUnit(g_unit));
+    SetWindowText(LocalizedString(res::IDS_TITLE));
 }
 
 void CAppDlg::UpdateLabels() {
@@ -177,9 +186,9 @@ void CAppDlg::UpdateLabels() {
 }
 
 void CAppDlg::LoadSettings() {
-    CWinApp* app = AfxGetApp();
-    const std::string section = LoadText(IDS_SETTINGS_SECTION);
-    std::string name = LoadText(IDS_SETTINGS_LANGUAGE);
+    platform::CWinApp* app = platform::AfxGetApp();
+    const std::string section = LoadText(res::IDS_SETTINGS_SECTION);
+    std::string name = LoadText(res::IDS_SETTINGS_LANGUAGE);
     std::string text = app ? app->GetProfileString(section.c_str(), name.c_str(), "-1") : "-1";
     g_language = ParseStoredInteger(text);
     bool firstStart = false;
@@ -187,7 +196,7 @@ void CAppDlg::LoadSettings() {
         g_language = static_cast<int>(UiLanguage::German);
         firstStart = true;
     }
-    name = LoadText(IDS_SETTINGS_UNIT);
+    name = LoadText(res::IDS_SETTINGS_UNIT);
     text = app ? app->GetProfileString(section.c_str(), name.c_str(), "0") : "0";
     g_unit = ParseStoredInteger(text);
     if (firstStart) {
@@ -197,20 +206,22 @@ void CAppDlg::LoadSettings() {
 }
 
 void CAppDlg::SaveSettings() {
-    CWinApp* app = AfxGetApp();
+    platform::CWinApp* app = platform::AfxGetApp();
     if (!app) return;
-    const std::string section = LoadText(IDS_SETTINGS_SECTION);
-    app->WriteProfileString(section.c_str(), LoadText(IDS_SETTINGS_LANGUAGE).c_str(),
+    const std::string section = LoadText(res::IDS_SETTINGS_SECTION);
+    app->WriteProfileString(section.c_str(), LoadText(res::IDS_SETTINGS_LANGUAGE).c_str(),
                             std::to_string(g_language).c_str());
-    app->WriteProfileString(section.c_str(), LoadText(IDS_SETTINGS_UNIT).c_str(),
+    app->WriteProfileString(section.c_str(), LoadText(res::IDS_SETTINGS_UNIT).c_str(),
                             std::to_string(g_unit).c_str());
 }
 
 void CAppDlg::OnMailLink() {
     // The result is not examined: the window reports no failure.
-    CurrentShell().OpenTarget(std::string(kMailTarget));
+    platform::CurrentShell().OpenTarget(std::string(res::kMailTarget));
 }
 
 void CAppDlg::OnWebLink() {
-    OpenWebAddress(std::string(WebAddressForLanguage(g_language)));
+    OpenWebAddress(std::string(res::WebAddressForLanguage(g_language)));
 }
+
+}  // namespace hygrovant::ui

@@ -13,14 +13,16 @@
 #include "platform/resource_tables.h"
 #include "ui/field_warnings.h"
 
-class CAppDlg : public CDialog {
+namespace hygrovant::ui {
+
+class CAppDlg : public platform::CDialog {
 public:
     explicit CAppDlg(QWidget* parent = nullptr);
     ~CAppDlg() override;
 
-    BCMenu m_menu;
-    CHLinkStatic m_linkMail;
-    CHLinkStatic m_linkWeb;
+    platform::BCMenu m_menu;
+    platform::CHLinkStatic m_linkMail;
+    platform::CHLinkStatic m_linkWeb;
     platform::HICON m_hIcon;
 
     void OnClose();
@@ -38,15 +40,17 @@ public:
     static constexpr int kInputBufferChars = 20;
 
 protected:
-    const MessageMap* GetMessageMap() const override;
-    void DoDataExchange(CDataExchange* pDX) override;
+    const platform::MessageMap* GetMessageMap() const override;
+    void DoDataExchange(platform::CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
 
-    static const MessageMap messageMap;
-    static const MessageMapEntry messageEntries[10];
+    static const platform::MessageMap messageMap;
+    static const platform::MessageMapEntry messageEntries[10];
 
 private:
     FieldWarnings m_warnings;
 };
+
+}  // namespace hygrovant::ui

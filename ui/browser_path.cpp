@@ -7,8 +7,10 @@
 #include "platform/browser_registry.h"
 #include "platform/shell.h"
 
+namespace hygrovant::ui {
+
 std::string GetBrowserPath() {
-    return CutBrowserPath(ReadRegisteredBrowserCommand());
+    return CutBrowserPath(platform::ReadRegisteredBrowserCommand());
 }
 
 std::string CutBrowserPath(const std::string& command) {
@@ -27,7 +29,7 @@ std::string CutBrowserPath(const std::string& command) {
 }
 
 void OpenWebAddress(const std::string& address) {
-    Shell& shell = CurrentShell();
+    platform::Shell& shell = platform::CurrentShell();
 #ifdef Q_OS_WIN
     // The registered command's usual forms ("C:\...\browser.exe" -osint -url
     // "%1", Wine's "...\winebrowser.exe" "%1") cut to a text that names no
@@ -38,7 +40,7 @@ void OpenWebAddress(const std::string& address) {
         shell.StartProgram(browser, address))
         return;
 #else
-    if (const auto launch = RegisteredBrowserLaunch(address)) {
+    if (const auto launch = platform::RegisteredBrowserLaunch(address)) {
         const std::vector<std::string> arguments(launch->begin() + 1, launch->end());
         if (shell.StartProgramWithArguments(launch->front(), arguments)) return;
     }
@@ -46,3 +48,5 @@ void OpenWebAddress(const std::string& address) {
     // The result is not examined: the window reports no failure.
     shell.OpenTarget(address);
 }
+
+}  // namespace hygrovant::ui

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace hygrovant::ui {
+
 // The browser program read from the registered browser command and cut out of
 // it by CutBrowserPath; empty when no browser is registered. Looks up anew on
 // every call.
@@ -26,3 +28,5 @@ std::string CutBrowserPath(const std::string& command);
 // started, the address goes to the desktop's own URL opener instead, so that a
 // click is never lost.
 void OpenWebAddress(const std::string& address);
+
+}  // namespace hygrovant::ui

@@ -13,6 +13,8 @@
 #include "res/resource_ids.h"
 #include "ui/localized_string.h"
 
+namespace hygrovant::ui {
+
 bool FieldWarnings::IsCut(const QLineEdit& edit) {
     const int frame = edit.hasFrame()
                           ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit)
@@ -42,7 +44,7 @@ QColor FieldWarnings::WarningColour(const QColor& base) {
     return platform::WithContrast(QColor(255, 0, 0), base);
 }
 
-void FieldWarnings::Show(CDialog& dialog, const psychro::PlausibilityReport& report) {
+void FieldWarnings::Show(platform::CDialog& dialog, const psychro::PlausibilityReport& report) {
     for (int i = 0; i < kFields; ++i) {
         const int fieldId = psychro::kFirstCheckedField + i;
         auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(fieldId));
@@ -56,10 +58,10 @@ void FieldWarnings::Show(CDialog& dialog, const psychro::PlausibilityReport& rep
         for (int rule = 0; rule < psychro::kPlausibilityRuleCount; ++rule) {
             if (!report.Marks(static_cast<psychro::PlausibilityRule>(rule), fieldId)) continue;
             if (!look.tip.isEmpty()) look.tip += QLatin1Char('\n');
-            look.tip += QString::fromUtf8(LocalizedString(IDS_FIRST_WARNING + rule));
+            look.tip += QString::fromUtf8(LocalizedString(res::IDS_FIRST_WARNING + rule));
         }
         const QString description = look.tip;
-        if (fieldId >= IDC_FIRST_RESULT && IsCut(*edit))
+        if (fieldId >= res::IDC_FIRST_RESULT && IsCut(*edit))
             look.tip =
                 look.tip.isEmpty() ? edit->text() : edit->text() + QLatin1Char('\n') + look.tip;
         FieldLook& shown = m_shown[static_cast<std::size_t>(i)];
@@ -140,3 +142,5 @@ bool FieldWarnings::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+}  // namespace hygrovant::ui

@@ -16,16 +16,18 @@
 #include <QString>
 #include <array>
 
+#include "platform/dialog.h"
 #include "psychro/plausibility.h"
 
-class CDialog;
 class QLineEdit;
+
+namespace hygrovant::ui {
 
 class FieldWarnings : public QObject {
 public:
     // Marks the fields 100..113 of `dialog` as `report` says, in the
     // current language. Touches a field only when what it shows changes.
-    void Show(CDialog& dialog, const psychro::PlausibilityReport& report);
+    void Show(platform::CDialog& dialog, const psychro::PlausibilityReport& report);
 
     // The warning text colour for a field with background `base`.
     static QColor WarningColour(const QColor& base);
@@ -55,3 +57,5 @@ private:
     // come, or -1.
     int m_focusTip = -1;
 };
+
+}  // namespace hygrovant::ui

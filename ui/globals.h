@@ -4,6 +4,8 @@
 // Touched only on the user-interface thread.
 #pragma once
 
+namespace hygrovant::ui {
+
 class CAppDlg;
 
 enum class UiLanguage : int { German = 0, English = 1 };
@@ -11,3 +13,5 @@ enum class UiLanguage : int { German = 0, English = 1 };
 extern int g_language;       // a UiLanguage value
 extern int g_unit;           // a psychro::TemperatureUnit value
 extern CAppDlg* g_pMainDlg;  // null unless the main dialog is running
+
+}  // namespace hygrovant::ui

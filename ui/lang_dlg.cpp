@@ -3,29 +3,33 @@
 #include "res/hygrovant_resources.h"
 #include "ui/globals.h"
 
-const MessageMapEntry CLangDlg::messageEntries[2] = {
-    {MessageKind::Command, IDOK, IDOK, 0, AfxHandler(&CLangDlg::OnOK)},
-    {MessageKind::Command, IDCANCEL, IDCANCEL, 0, AfxHandler(&CLangDlg::OnCancel)},
-};
-const MessageMap CLangDlg::messageMap = {&CDialog::messageMap, CLangDlg::messageEntries};
+namespace hygrovant::ui {
 
-CLangDlg::CLangDlg(QWidget* parent) : CDialog(IDD_LANGDLG, parent) {}
+const platform::MessageMapEntry CLangDlg::messageEntries[2] = {
+    {platform::MessageKind::Command, IDOK, IDOK, 0, platform::AfxHandler(&CLangDlg::OnOK)},
+    {platform::MessageKind::Command, IDCANCEL, IDCANCEL, 0,
+     platform::AfxHandler(&CLangDlg::OnCancel)},
+};
+const platform::MessageMap CLangDlg::messageMap = {&platform::CDialog::messageMap,
+                                                   CLangDlg::messageEntries};
+
+CLangDlg::CLangDlg(QWidget* parent) : platform::CDialog(res::IDD_LANGDLG, parent) {}
 
 CLangDlg::~CLangDlg() = default;
 
-const MessageMap* CLangDlg::GetMessageMap() const {
+const platform::MessageMap* CLangDlg::GetMessageMap() const {
     return &messageMap;
 }
 
 BOOL CLangDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    CheckDlgButton(IDC_GERMAN + g_language, true);
+    platform::CDialog::OnInitDialog();
+    CheckDlgButton(res::IDC_GERMAN + g_language, true);
     return TRUE;
 }
 
 void CLangDlg::OnOK() {
-    if (IsDlgButtonChecked(IDC_GERMAN)) g_language = static_cast<int>(UiLanguage::German);
-    if (IsDlgButtonChecked(IDC_ENGLISH)) g_language = static_cast<int>(UiLanguage::English);
+    if (IsDlgButtonChecked(res::IDC_GERMAN)) g_language = static_cast<int>(UiLanguage::German);
+    if (IsDlgButtonChecked(res::IDC_ENGLISH)) g_language = static_cast<int>(UiLanguage::English);
     // The caller tests for 0, not for IDOK.
     EndDialog(0);
 }
@@ -33,3 +37,5 @@ void CLangDlg::OnOK() {
 void CLangDlg::OnCancel() {
     EndDialog(-1);
 }
+
+}  // namespace hygrovant::ui

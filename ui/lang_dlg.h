@@ -5,17 +5,21 @@
 
 #include "platform/dialog.h"
 
-class CLangDlg : public CDialog {
+namespace hygrovant::ui {
+
+class CLangDlg : public platform::CDialog {
 public:
     explicit CLangDlg(QWidget* parent);
     ~CLangDlg() override;
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const platform::MessageMap* GetMessageMap() const override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
 
-    static const MessageMap messageMap;
-    static const MessageMapEntry messageEntries[2];
+    static const platform::MessageMap messageMap;
+    static const platform::MessageMapEntry messageEntries[2];
 };
+
+}  // namespace hygrovant::ui

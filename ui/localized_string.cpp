@@ -7,10 +7,12 @@
 #include "res/hygrovant_resources.h"
 #include "ui/globals.h"
 
+namespace hygrovant::ui {
+
 const char* LocalizedString(unsigned id) {
     static char buffer[520] = {};
     const unsigned textId =
-        g_language == static_cast<int>(UiLanguage::German) ? id : id + IDS_ENGLISH_OFFSET;
+        g_language == static_cast<int>(UiLanguage::German) ? id : id + res::IDS_ENGLISH_OFFSET;
     std::string text;
     platform::LoadStringResource(textId, text);
     std::size_t length = std::min(text.size(), sizeof buffer - 1);
@@ -21,3 +23,5 @@ const char* LocalizedString(unsigned id) {
     buffer[length] = '\0';
     return buffer;
 }
+
+}  // namespace hygrovant::ui

@@ -4,6 +4,8 @@
 
 #include "psychro/c_locale_chars.h"
 
+namespace hygrovant::ui {
+
 namespace {
 // The copy the conversion works on holds 511 characters and the terminator.
 constexpr std::size_t kCopyLimit = 511;
@@ -35,3 +37,5 @@ int ParseStoredInteger(std::string_view text) {
     if (value < -static_cast<long long>(INT_MAX)) return INT_MAX;
     return static_cast<int>(-value);
 }
+
+}  // namespace hygrovant::ui

@@ -8,4 +8,8 @@
 
 #include <string_view>
 
+namespace hygrovant::ui {
+
 int ParseStoredInteger(std::string_view text);
+
+}  // namespace hygrovant::ui

@@ -19,6 +19,8 @@
 #include "tests/common/private_runtime_folder.h"
 #include "ui/app_dlg.h"
 
+namespace hygrovant::ui {
+
 namespace {
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -67,14 +69,19 @@ void Measure(CAppDlg& dialog) {
 }
 }  // namespace
 
+}  // namespace hygrovant::ui
+
+using namespace hygrovant;
+using namespace hygrovant::ui;
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const testsupport::PrivateRuntimeFolder runtime;
     QApplication application(argc, argv);
-    platform::AfxSetResourceModule(&HygrovantResources());
+    platform::AfxSetResourceModule(&res::HygrovantResources());
     QTemporaryDir config;
-    SetProfileUserFolder(config.path());
-    CWinApp app("hygrovant-bench");
+    platform::SetProfileUserFolder(config.path());
+    platform::CWinApp app("hygrovant-bench");
     app.SetRegistryKey("Varlen-Soft");
     app.WriteProfileString("Settings", "Language", "0");
     app.WriteProfileString("Settings", "Unit", "0");

@@ -23,6 +23,8 @@
 #include "res/hygrovant_resources.h"
 #include "ui/app_dlg.h"
 
+namespace hygrovant::app {
+
 namespace {
 QElapsedTimer g_clock;
 bool g_trace = false;
@@ -44,7 +46,7 @@ public:
         if (event->type() == QEvent::Paint && !m_seen) {
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget && widget->isWindow() &&
-                (!m_mainDialog || dynamic_cast<CAppDlg*>(widget) != nullptr)) {
+                (!m_mainDialog || dynamic_cast<ui::CAppDlg*>(widget) != nullptr)) {
                 m_seen = true;
                 Trace("first paint event");
                 QTimer::singleShot(0, [] {
@@ -68,7 +70,7 @@ int RunBare(int argc, char** argv) {
     application.installEventFilter(&watcher);
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Hygrovant"));
-    dialog.setWindowIcon(platform::LoadIcon(IDI_APP));
+    dialog.setWindowIcon(platform::LoadIcon(res::IDI_APP));
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -100,7 +102,7 @@ int RunBare(int argc, char** argv) {
         line->setAutoFillBackground(true);
     }
     auto* logo = new QLabel(client);
-    logo->setPixmap(platform::LoadBitmap(IDB_LOGO));
+    logo->setPixmap(platform::LoadBitmap(res::IDB_LOGO));
     logo->setGeometry(450, 250, 128, 27);
     dialog.show();
     return application.exec();
@@ -108,18 +110,23 @@ int RunBare(int argc, char** argv) {
 
 int RunProgram(int argc, char** argv) {
     static CMainApp app;
-    if (!AfxOleInit()) return 1;
+    if (!platform::AfxOleInit()) return 1;
     Trace("platform started");
     FirstPaint watcher(true);
     qApp->installEventFilter(&watcher);
-    return AfxWinMain(argc, argv);
+    return platform::AfxWinMain(argc, argv);
 }
 }  // namespace
+
+}  // namespace hygrovant::app
+
+using namespace hygrovant;
+using namespace hygrovant::app;
 
 int main(int argc, char** argv) {
     g_clock.start();
     g_trace = qEnvironmentVariableIsSet("GUI_BENCH_TRACE");
-    platform::AfxSetResourceModule(&HygrovantResources());
+    platform::AfxSetResourceModule(&res::HygrovantResources());
     if (argc >= 2 && std::strcmp(argv[1], "bare") == 0) return RunBare(1, argv);
     if (argc >= 2 && std::strcmp(argv[1], "hygrovant") == 0) return RunProgram(1, argv);
     std::fputs("usage: gui_startup_bench hygrovant|bare\n", stderr);

@@ -20,6 +20,7 @@
 
 namespace py = pybind11;
 
+namespace hygrovant::python {
 namespace {
 
 using Column = py::array_t<double, py::array::c_style | py::array::forcecast>;
@@ -259,8 +260,10 @@ py::list ExtraFields() {
 }
 
 }  // namespace
+}  // namespace hygrovant::python
 
 PYBIND11_MODULE(_core, m) {
+    using namespace hygrovant::python;
     m.doc() = "Array loops of the Hygrovant psychrometer calculation; use the hygrovant module.";
     m.def("compute", &Compute, py::arg("kind"), py::arg("t"), py::arg("second"), py::arg("p"),
           py::arg("unit"), py::arg("coefficient"), py::arg("n"), py::arg("results"),

@@ -33,6 +33,8 @@
 #include "ui/globals.h"
 #include "ui/lang_dlg.h"
 
+namespace hygrovant::app {
+
 namespace {
 
 // --- The program as a process, with no usable display --------------------------
@@ -265,11 +267,11 @@ class MainAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_app.SetAppName("hygrovant");
-        g_language = 5;
-        g_unit = 5;
-        g_pMainDlg = reinterpret_cast<CAppDlg*>(this);  // start-up must reset it
+        ui::g_language = 5;
+        ui::g_unit = 5;
+        ui::g_pMainDlg = reinterpret_cast<ui::CAppDlg*>(this);  // start-up must reset it
     }
-    void TearDown() override { g_pMainDlg = nullptr; }
+    void TearDown() override { ui::g_pMainDlg = nullptr; }
 
     testsupport::SettingsSandbox m_sandbox;
     CMainApp m_app;
@@ -277,19 +279,19 @@ protected:
 
 TEST_F(MainAppTest, AfxWinMainReturnsZeroOnceTheWindowHasClosed) {
     m_sandbox.WriteSettings("1", "2");
-    CAppDlg* seen = nullptr;
-    testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
+    ui::CAppDlg* seen = nullptr;
+    testsupport::WhenModal<ui::CAppDlg>([&](ui::CAppDlg& d) {
         seen = &d;
-        EXPECT_EQ(g_pMainDlg, &d);
-        EXPECT_EQ(g_language, 1);
-        EXPECT_EQ(g_unit, 2);
+        EXPECT_EQ(ui::g_pMainDlg, &d);
+        EXPECT_EQ(ui::g_language, 1);
+        EXPECT_EQ(ui::g_unit, 2);
         d.close();
     });
     char name[] = "/usr/bin/hygrovant";
     char* argv[] = {name, nullptr};
-    EXPECT_EQ(AfxWinMain(1, argv), 0);
+    EXPECT_EQ(platform::AfxWinMain(1, argv), 0);
     EXPECT_NE(seen, nullptr);
-    EXPECT_EQ(g_pMainDlg, nullptr) << "the filter holds no dead window";
+    EXPECT_EQ(ui::g_pMainDlg, nullptr) << "the filter holds no dead window";
     EXPECT_EQ(m_app.GetAppName(), "hygrovant");
     EXPECT_EQ(m_app.GetRegistryKey(), "Varlen-Soft");
     EXPECT_EQ(m_sandbox.ReadFile(), "[Settings]\nLanguage=1\nUnit=2\n");
@@ -297,18 +299,18 @@ TEST_F(MainAppTest, AfxWinMainReturnsZeroOnceTheWindowHasClosed) {
 
 TEST_F(MainAppTest, FirstStartResetsTheGlobalsAndAsksWhileNoDialogIsArmed) {
     bool asked = false;
-    testsupport::WhenModal<CLangDlg>([&](CLangDlg& d) {
+    testsupport::WhenModal<ui::CLangDlg>([&](ui::CLangDlg& d) {
         asked = true;
-        EXPECT_EQ(g_pMainDlg, nullptr);
-        EXPECT_EQ(g_language, 0);
-        EXPECT_EQ(g_unit, 0);
+        EXPECT_EQ(ui::g_pMainDlg, nullptr);
+        EXPECT_EQ(ui::g_language, 0);
+        EXPECT_EQ(ui::g_unit, 0);
         EXPECT_NE(m_app.m_hAccel, nullptr);
         // Alt+F4 is not translated here: the dialog's own close request
         // acts as Cancel.
         QTest::keyClick(&d, Qt::Key_F4, Qt::AltModifier);
         EXPECT_FALSE(d.isVisible());
     });
-    testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
+    testsupport::WhenModal<ui::CAppDlg>([&](ui::CAppDlg& d) {
         EXPECT_TRUE(asked);
         EXPECT_FALSE(m_sandbox.FileExists()) << "a cancelled question saves nothing";
         d.close();
@@ -320,10 +322,10 @@ TEST_F(MainAppTest, FirstStartResetsTheGlobalsAndAsksWhileNoDialogIsArmed) {
 TEST_F(MainAppTest, AltF4AfterStartUpIsExitWhichSavesAndCloses) {
     m_sandbox.WriteSettings("0", "0");
     int exits = 0;
-    testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
+    testsupport::WhenModal<ui::CAppDlg>([&](ui::CAppDlg& d) {
         for (QAction* top : d.GetMenu()->actions())
             for (QAction* item : top->menu()->actions())
-                if (MenuCommandId(item) == 201) item->trigger();
+                if (platform::MenuCommandId(item) == 201) item->trigger();
         QWidget* field = d.findChild<QLineEdit*>("field101");
         QTest::keyClick(field, Qt::Key_F4, Qt::AltModifier);
         exits += d.isVisible() ? 0 : 1;
@@ -343,7 +345,7 @@ class MessageFilterTest : public MainAppTest, public ::testing::WithParamInterfa
 
 TEST_P(MessageFilterTest, TranslatesOnlyTheFirstPressOfAltF4) {
     m_sandbox.WriteSettings("0", "0");
-    testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
+    testsupport::WhenModal<ui::CAppDlg>([&](ui::CAppDlg& d) {
         std::unique_ptr<QEvent> event(GetParam().make());
         platform::MSG msg{d.findChild<QLineEdit*>("field100"), event.get()};
         EXPECT_EQ(m_app.ProcessMessageFilter(MSGF_DIALOGBOX, &msg) != FALSE, GetParam().consumed);
@@ -386,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainAppTest, WithoutTheAcceleratorTableEveryKeyGoesToTheDialog) {
     m_sandbox.WriteSettings("0", "0");
-    testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
+    testsupport::WhenModal<ui::CAppDlg>([&](ui::CAppDlg& d) {
         m_app.m_hAccel = nullptr;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
         platform::MSG msg{&d, &press};
@@ -398,3 +400,5 @@ TEST_F(MainAppTest, WithoutTheAcceleratorTableEveryKeyGoesToTheDialog) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::app

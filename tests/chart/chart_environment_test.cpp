@@ -21,6 +21,8 @@
 #include <unistd.h>
 #endif
 
+namespace hygrovant::chart {
+
 namespace {
 
 const std::string kLog = "T,W,p\n20,15,1013\n22,16,1012\n";
@@ -163,3 +165,5 @@ INSTANTIATE_TEST_SUITE_P(Environment, ChartPlatform, ::testing::Values("xcb", "w
                          [](const auto& row) { return std::string(row.param); });
 
 }  // namespace
+
+}  // namespace hygrovant::chart

@@ -14,6 +14,8 @@
 
 #include "tests/common/run_process.h"
 
+namespace hygrovant::chart {
+
 namespace {
 
 struct InputCase {
@@ -275,3 +277,5 @@ INSTANTIATE_TEST_SUITE_P(Logs, ChartInput, ::testing::ValuesIn(kInputCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
+
+}  // namespace hygrovant::chart

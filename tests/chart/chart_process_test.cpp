@@ -14,6 +14,8 @@
 
 #include "tests/common/run_process.h"
 
+namespace hygrovant::chart {
+
 namespace {
 
 std::string WriteFile(const QTemporaryDir& dir, const char* name, const std::string& text) {
@@ -293,3 +295,5 @@ TEST(TimeSeries, MarksTheImplausibleReadings) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::chart

@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    const testsupport::PrivateRuntimeFolder runtime;
+    const hygrovant::testsupport::PrivateRuntimeFolder runtime;
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
     hygrovant::chart::AddBundledFonts();

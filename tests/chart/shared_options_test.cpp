@@ -12,6 +12,8 @@
 
 #include "tests/common/run_process.h"
 
+namespace hygrovant::chart {
+
 namespace {
 
 enum class Prog { Calc, Chart };
@@ -294,3 +296,5 @@ INSTANTIATE_TEST_SUITE_P(Logs, ChartShapes, ::testing::ValuesIn(kChartShapes),
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
+
+}  // namespace hygrovant::chart

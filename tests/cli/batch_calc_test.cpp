@@ -14,7 +14,7 @@
 #include "psychro/calculation_pass.h"
 #include "tests/cli/batch_run.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 namespace {
 
 using psychro::TemperatureUnit;
@@ -864,4 +864,4 @@ TEST(Threads, ManyRowsGiveTheSameOutputOnOneAndOnSeveralThreads) {
 }
 
 }  // namespace
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

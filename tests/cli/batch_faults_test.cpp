@@ -12,7 +12,7 @@
 #include "psychro/calculation_pass.h"
 #include "tests/cli/batch_run.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 namespace {
 
 using psychro::TemperatureUnit;
@@ -359,4 +359,4 @@ TEST(WideFiles, HundredThousandEqualNamesGiveUniqueJsonKeys) {
 }
 
 }  // namespace
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -12,7 +12,7 @@
 #include "logio/batch_calc.h"
 #include "psychro/calculation_pass.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 namespace {
 
 using psychro::TemperatureUnit;
@@ -386,4 +386,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ColumnsThatMayWork, ::testing::ValuesIn(kGoCas
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -32,9 +32,11 @@
 #include "psychro/calculation_pass.h"
 #include "tests/common/run_process.h"
 
+namespace hygrovant::cli {
+
 namespace {
 
-using hygrovant::cli::CliForm;
+using hygrovant::logio::CliForm;
 using testsupport::RunProcess;
 
 const std::string kCalc = HYGROVANT_CALC_PATH;
@@ -68,9 +70,9 @@ bool FakeExists(const std::string& path) {
 }
 
 TEST_P(FormChoice, FollowsTheDocumentedRule) {
-    const auto parsed = hygrovant::cli::ParseCommandLine(GetParam().args);
+    const auto parsed = hygrovant::logio::ParseCommandLine(GetParam().args);
     ASSERT_EQ(parsed.error, "");
-    EXPECT_EQ(hygrovant::cli::ChooseForm(parsed.options, FakeExists), GetParam().form);
+    EXPECT_EQ(hygrovant::logio::ChooseForm(parsed.options, FakeExists), GetParam().form);
 }
 
 const FormCase kFormCases[] = {
@@ -809,3 +811,5 @@ INSTANTIATE_TEST_SUITE_P(Threads, LiveRun, ::testing::Values(1, 4),
 #endif  // _WIN32
 
 }  // namespace
+
+}  // namespace hygrovant::cli

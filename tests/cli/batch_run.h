@@ -10,7 +10,7 @@
 #include "logio/batch_calc.h"
 #include "psychro/calculation_pass.h"
 
-namespace hygrovant::cli::testing_batch {
+namespace hygrovant::logio::testing_batch {
 
 struct BatchRun {
     std::string out;
@@ -103,4 +103,4 @@ inline std::string EmptyResults(char delimiter) {
     return std::string(psychro::kResultCount, delimiter);
 }
 
-}  // namespace hygrovant::cli::testing_batch
+}  // namespace hygrovant::logio::testing_batch

@@ -13,7 +13,7 @@
 
 #include "logio/cli_options.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 namespace {
 
 // Plain text of one line of man(7) source: font macros and escapes removed.
@@ -207,4 +207,4 @@ TEST(Manual, RoffTextOfTheFontMacros) {
 }
 
 }  // namespace
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -10,7 +10,7 @@
 #include "cli/single_calc.h"
 #include "logio/cli_options.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 namespace {
 
 using psychro::TemperatureUnit;
@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(UsageText, OptionLimits,
 TEST(SingleCalcOutput, TextIsAlignedWithUnits) {
     const auto texts =
         psychro::RunCalculationPass("303.15", "293.15", "1013.25", TemperatureUnit::Kelvin);
-    const std::string out = FormatResultsAsText(texts, TemperatureUnit::Kelvin);
+    const std::string out = cli::FormatResultsAsText(texts, TemperatureUnit::Kelvin);
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1)
@@ -388,7 +388,8 @@ class SingleReadingFormats : public ::testing::TestWithParam<SingleCase> {};
 
 TEST_P(SingleReadingFormats, WriteTheWholeReading) {
     const auto& c = GetParam();
-    EXPECT_EQ(FormatSingleReading(c.dry, c.wet, "1013.25", c.unit, c.format, c.flags), c.expected);
+    EXPECT_EQ(cli::FormatSingleReading(c.dry, c.wet, "1013.25", c.unit, c.format, c.flags),
+              c.expected);
 }
 
 const SingleCase kSingleCases[] = {
@@ -440,4 +441,4 @@ INSTANTIATE_TEST_SUITE_P(Single, SingleReadingFormats, ::testing::ValuesIn(kSing
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -9,6 +9,8 @@
 #include "psychro/calculation_pass.h"
 #include "tests/common/run_process.h"
 
+namespace hygrovant::cli {
+
 namespace {
 
 using testsupport::RunProcess;
@@ -190,3 +192,5 @@ TEST(CliProcess, CalcPageLoggerExampleIsWhatTheProgramWrites) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::cli

@@ -9,7 +9,7 @@
 
 #include "logio/csv_reader.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 namespace {
 
 struct ReadRecord {
@@ -368,4 +368,4 @@ TEST(CsvReader, PeekSeesTheFirstLineAfterTheBomAndConsumesNothing) {
 }
 
 }  // namespace
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -14,6 +14,8 @@
 #include "logio/log_shape.h"
 #include "tests/common/run_process.h"
 
+namespace hygrovant::logio {
+
 namespace {
 
 using testsupport::RunProcess;
@@ -368,7 +370,7 @@ struct UnitTextCase {
     const char* name;
     const char* text;
     bool headerName;  // read as a header name, else as a field of a units row
-    hygrovant::cli::UnitKind kind;
+    hygrovant::logio::UnitKind kind;
     const char* unit;  // the unit as named, empty for none
 };
 
@@ -376,13 +378,13 @@ class UnitTexts : public ::testing::TestWithParam<UnitTextCase> {};
 
 TEST_P(UnitTexts, NameTheirUnit) {
     const UnitTextCase& c = GetParam();
-    const hygrovant::cli::NamedUnit u = c.headerName ? hygrovant::cli::UnitOfHeaderName(c.text)
-                                                     : hygrovant::cli::UnitOfField(c.text);
+    const hygrovant::logio::NamedUnit u = c.headerName ? hygrovant::logio::UnitOfHeaderName(c.text)
+                                                       : hygrovant::logio::UnitOfField(c.text);
     EXPECT_EQ(u.kind, c.kind) << c.text;
     EXPECT_EQ(u.text, c.unit) << c.text;
 }
 
-using hygrovant::cli::UnitKind;
+using hygrovant::logio::UnitKind;
 INSTANTIATE_TEST_SUITE_P(
     Files, UnitTexts,
     ::testing::Values(
@@ -435,19 +437,19 @@ TEST_P(ShapesInSmallReads, GiveTheSameOutput) {
         "C];[\xC2\xB0"
         "C];[hPa]\r\n21,4;15,9;1008,7\r\n\r\n22;16;1000\r\n;;";
     auto run = [&](std::size_t blockBytes, std::string& err) {
-        hygrovant::cli::BatchOptions o;
+        hygrovant::logio::BatchOptions o;
         o.skipLines = 1;
         o.readBlockBytes = blockBytes;
         std::istringstream in(input);
         std::ostringstream out, diagnostics;
-        const auto summary = hygrovant::cli::ProcessBatch(in, "log.csv", o, out, diagnostics);
+        const auto summary = hygrovant::logio::ProcessBatch(in, "log.csv", o, out, diagnostics);
         EXPECT_EQ(summary.ExitStatus(), 0) << diagnostics.str();
         EXPECT_EQ(summary.rows, 2u);
         err = diagnostics.str();
         return out.str();
     };
     std::string err, errWhole;
-    const std::string whole = run(hygrovant::cli::CsvReader::kDefaultBlockBytes, errWhole);
+    const std::string whole = run(hygrovant::logio::CsvReader::kDefaultBlockBytes, errWhole);
     EXPECT_EQ(run(GetParam(), err), whole);
     EXPECT_EQ(err, errWhole);
     EXPECT_EQ(whole.rfind("Ger\xC3\xA4t X\r\n\r\n;;\r\nT;Tf;p;dryResistance", 0), 0u) << whole;
@@ -457,3 +459,5 @@ INSTANTIATE_TEST_SUITE_P(Files, ShapesInSmallReads, ::testing::Values(1, 2, 3, 7
                          [](const auto& row) { return "Block" + std::to_string(row.param); });
 
 }  // namespace
+
+}  // namespace hygrovant::logio

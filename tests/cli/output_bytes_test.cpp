@@ -18,6 +18,8 @@
 #include "psychro/calculation_pass.h"
 #include "tests/common/run_process.h"
 
+namespace hygrovant::cli {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -312,3 +314,5 @@ TEST_F(CalcFiles, AMissingInputIsNamedAsGiven) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::cli

@@ -24,7 +24,7 @@
 
 #include "logio/os_io.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 namespace {
 
 using Temporary = AtomicOutputFile::Temporary;
@@ -260,4 +260,4 @@ INSTANTIATE_TEST_SUITE_P(Streams, ClosedStandardStream,
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

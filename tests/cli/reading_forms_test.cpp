@@ -16,7 +16,7 @@
 #include "psychro/extra_results.h"
 #include "tests/common/run_process.h"
 
-namespace hygrovant::cli {
+namespace hygrovant::logio {
 namespace {
 
 std::vector<std::string> Split(const std::string& line, char delimiter = ',') {
@@ -52,8 +52,9 @@ std::string Single(const std::vector<std::string>& args) {
     std::string out;
     std::string error;
     const auto& p = o.positional;
-    EXPECT_TRUE(FormatExtendedReading(p.at(0), p.at(1), o.batch.altitude ? "" : p.at(2), o.batch,
-                                      o.format.value_or(OutputFormat::Csv), o.flags, out, error))
+    EXPECT_TRUE(cli::FormatExtendedReading(p.at(0), p.at(1), o.batch.altitude ? "" : p.at(2),
+                                           o.batch, o.format.value_or(OutputFormat::Csv), o.flags,
+                                           out, error))
         << error;
     return out;
 }
@@ -160,8 +161,8 @@ TEST(Uncertainty, FollowsEveryResult) {
     const CliOptions o = Options({"--uncertainty", "0.1,0.1,0.5", "20", "15", "1013"});
     std::string text;
     std::string error;
-    ASSERT_TRUE(
-        FormatExtendedReading("20", "15", "1013", o.batch, OutputFormat::Text, false, text, error));
+    ASSERT_TRUE(cli::FormatExtendedReading("20", "15", "1013", o.batch, OutputFormat::Text, false,
+                                           text, error));
     EXPECT_NE(text.find("107.7935000 +- 0.0388520 Ohm"), std::string::npos) << text;
 }
 
@@ -177,8 +178,8 @@ TEST(SecondReading, ImpossibleReadingIsAnError) {
     const CliOptions o = Options({"--from", "rh", "20", "120", "1013"});
     std::string out;
     std::string error;
-    EXPECT_FALSE(
-        FormatExtendedReading("20", "120", "1013", o.batch, OutputFormat::Csv, false, out, error));
+    EXPECT_FALSE(cli::FormatExtendedReading("20", "120", "1013", o.batch, OutputFormat::Csv, false,
+                                            out, error));
     EXPECT_EQ(error, "no such reading: the relative humidity is above 100 %");
     const auto run =
         testsupport::RunProcess(HYGROVANT_CALC_PATH, {"--from", "dewpoint", "20", "21", "1013"});
@@ -332,8 +333,8 @@ TEST_P(RetypedWetTemperature, GivesTheReadingBack) {
     for (std::size_t i = 0; i + 5 < n; ++i)
         if (c.args[i] == "-u") plain.insert(plain.end(), {"-u", c.args[i + 1]});
     const CliOptions o = Options(plain);
-    const std::string again =
-        FormatSingleReading(c.args[n - 3], wet, c.args[n - 1], o.unit, OutputFormat::Csv, false);
+    const std::string again = cli::FormatSingleReading(c.args[n - 3], wet, c.args[n - 1], o.unit,
+                                                       OutputFormat::Csv, false);
     EXPECT_EQ(Column(again, c.resultColumn), reading) << "T' " << wet;
 }
 
@@ -398,12 +399,12 @@ TEST(Psychrometer, DefaultPairGivesTheSameResults) {
     const CliOptions sling = Options({"--format", "csv", "--psychrometer", "sling"});
     for (const char* wet : {"15", "-1.5"}) {
         const std::string a =
-            FormatSingleReading("20", wet, "1013.25", plain.unit, OutputFormat::Csv, true);
-        EXPECT_EQ(FormatSingleReading("20", wet, "1013.25", typed.unit, OutputFormat::Csv, true,
-                                      typed.batch.coefficients),
+            cli::FormatSingleReading("20", wet, "1013.25", plain.unit, OutputFormat::Csv, true);
+        EXPECT_EQ(cli::FormatSingleReading("20", wet, "1013.25", typed.unit, OutputFormat::Csv,
+                                           true, typed.batch.coefficients),
                   a);
-        EXPECT_EQ(FormatSingleReading("20", wet, "1013.25", sling.unit, OutputFormat::Csv, true,
-                                      sling.batch.coefficients),
+        EXPECT_EQ(cli::FormatSingleReading("20", wet, "1013.25", sling.unit, OutputFormat::Csv,
+                                           true, sling.batch.coefficients),
                   a);
     }
 }
@@ -457,4 +458,4 @@ TEST(PressureOutsideRange, IsFlaggedButNotImpossibleAir) {
 }
 
 }  // namespace
-}  // namespace hygrovant::cli
+}  // namespace hygrovant::logio

@@ -19,6 +19,8 @@
 
 #include "tests/common/run_process.h"
 
+namespace hygrovant::cli {
+
 namespace {
 
 using testsupport::RunProcess;
@@ -272,3 +274,5 @@ TEST_F(Spreadsheet, DecimalPointsAreNotTheNumbersInAGermanCalc) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::cli

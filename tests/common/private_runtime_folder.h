@@ -15,7 +15,7 @@
 #include <string>
 #include <system_error>
 
-namespace testsupport {
+namespace hygrovant::testsupport {
 
 class PrivateRuntimeFolder {
 public:
@@ -41,4 +41,4 @@ private:
     std::string m_path;
 };
 
-}  // namespace testsupport
+}  // namespace hygrovant::testsupport

@@ -26,7 +26,7 @@ extern char** environ;
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace hygrovant::testsupport {
 
 struct ProcessResult {
     int exitCode = -1;  // -1 when the process did not exit normally
@@ -259,4 +259,4 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
 }
 #endif
 
-}  // namespace testsupport
+}  // namespace hygrovant::testsupport

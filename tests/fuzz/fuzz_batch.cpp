@@ -12,9 +12,9 @@
 #include "logio/batch_calc.h"
 #include "logio/result_columns.h"
 
-namespace {
+namespace hygrovant::logio {
 
-using namespace hygrovant::cli;
+namespace {
 
 struct Run {
     std::string out;
@@ -33,6 +33,11 @@ Run RunBatch(const std::string& input, BatchOptions options) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::logio
+
+using namespace hygrovant;
+using namespace hygrovant::logio;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;

@@ -10,6 +10,8 @@
 #include "platform/browser_registry.h"
 #include "ui/browser_path.h"
 
+namespace hygrovant::ui {
+
 namespace {
 
 // The rules once more, written from their description and nothing else.
@@ -34,6 +36,12 @@ bool Plain(const std::string& s) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::ui
+
+using namespace hygrovant;
+using namespace hygrovant::platform;
+using namespace hygrovant::ui;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

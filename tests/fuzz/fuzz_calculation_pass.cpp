@@ -13,6 +13,8 @@
 
 #include "psychro/calculation_pass.h"
 
+namespace hygrovant::psychro {
+
 namespace {
 
 bool IsSpace(char c) {
@@ -70,6 +72,11 @@ bool WellFormed(const std::string& t, int decimals) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::psychro
+
+using namespace hygrovant;
+using namespace hygrovant::psychro;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

@@ -16,11 +16,11 @@
 #include "chart/chart_writer.h"
 #include "chart/log_reader.h"
 
+namespace hygrovant::chart {
+
 namespace {
 
-using namespace hygrovant::chart;
-
-class BytesSource final : public hygrovant::cli::InputSource {
+class BytesSource final : public hygrovant::logio::InputSource {
 public:
     BytesSource(const char* data, std::size_t size) : m_data(data), m_size(size) {}
     std::size_t Read(char* buffer, std::size_t size) override {
@@ -39,6 +39,11 @@ private:
 };
 
 }  // namespace
+
+}  // namespace hygrovant::chart
+
+using namespace hygrovant;
+using namespace hygrovant::chart;
 
 // The font set-up of the platform libraries is kept until the process ends
 // (as tests/lsan.supp says for the test suites).
@@ -60,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LogReadOptions log;
     const char delimiters[] = {0, ',', ';', '\t'};
     log.batch.delimiter = delimiters[a & 3];
-    log.batch.header = static_cast<hygrovant::cli::HeaderMode>((a >> 2) % 3);
+    log.batch.header = static_cast<hygrovant::logio::HeaderMode>((a >> 2) % 3);
     log.batch.unit = static_cast<psychro::TemperatureUnit>((a >> 4) % 3);
     log.batch.lenient = (a & 0x40) != 0;
     log.batch.maxRecordBytes = 64 + 8 * static_cast<std::size_t>(c);

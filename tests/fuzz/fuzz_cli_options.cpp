@@ -11,9 +11,9 @@
 
 #include "logio/cli_options.h"
 
-namespace {
+namespace hygrovant::logio {
 
-using namespace hygrovant::cli;
+namespace {
 
 bool Exists(const std::string&) {
     return false;
@@ -86,6 +86,11 @@ void Check(const std::vector<std::string>& args, Program program) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::logio
+
+using namespace hygrovant;
+using namespace hygrovant::logio;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> args(1);

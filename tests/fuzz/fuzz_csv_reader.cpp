@@ -13,13 +13,15 @@
 
 #include "logio/csv_reader.h"
 
+namespace hygrovant::logio {
+
 namespace {
 
-using hygrovant::cli::CsvBatch;
-using hygrovant::cli::CsvReader;
-using hygrovant::cli::InputSource;
-using hygrovant::cli::LineEnd;
-using hygrovant::cli::RawBlock;
+using hygrovant::logio::CsvBatch;
+using hygrovant::logio::CsvReader;
+using hygrovant::logio::InputSource;
+using hygrovant::logio::LineEnd;
+using hygrovant::logio::RawBlock;
 
 // Serves a byte string in pieces whose sizes cycle through `pieces`.
 class PieceSource final : public InputSource {
@@ -84,6 +86,11 @@ std::vector<Record> ReadAll(std::string_view data, const std::vector<std::size_t
 }
 
 }  // namespace
+
+}  // namespace hygrovant::logio
+
+using namespace hygrovant;
+using namespace hygrovant::logio;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;

@@ -15,6 +15,9 @@
 #include "platform/browser_registry.h"
 #include "ui/browser_path.h"
 
+using namespace hygrovant::platform;
+using namespace hygrovant::ui;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 

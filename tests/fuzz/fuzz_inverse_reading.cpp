@@ -18,6 +18,8 @@
 #include "psychro/inverse_reading.h"
 #include "psychro/uncertainty.h"
 
+namespace hygrovant::psychro {
+
 namespace {
 
 std::string_view NextLine(std::string_view& rest) {
@@ -28,6 +30,11 @@ std::string_view NextLine(std::string_view& rest) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::psychro
+
+using namespace hygrovant;
+using namespace hygrovant::psychro;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;

@@ -16,6 +16,8 @@
 #include "platform/profile_format.h"
 #include "ui/stored_integer.h"
 
+namespace hygrovant::ui {
+
 namespace {
 
 void CheckInteger(std::string_view text) {
@@ -31,15 +33,15 @@ void CheckProfileRoundTrip(const QByteArray& bytes) {
     in.setData(bytes);
     in.open(QIODevice::ReadOnly);
     QSettings::SettingsMap first;
-    if (!ReadProfileText(in, first)) return;
+    if (!platform::ReadProfileText(in, first)) return;
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    if (!WriteProfileText(out, first)) __builtin_trap();
+    if (!platform::WriteProfileText(out, first)) __builtin_trap();
     QBuffer again;
     again.setData(out.data());
     again.open(QIODevice::ReadOnly);
     QSettings::SettingsMap second;
-    if (!ReadProfileText(again, second)) __builtin_trap();
+    if (!platform::ReadProfileText(again, second)) __builtin_trap();
     // The program's own values read back exactly, whatever else the file
     // holds; other keys must at least not multiply.
     for (const char* key : {"Settings/Language", "Settings/Unit"}) {
@@ -50,6 +52,11 @@ void CheckProfileRoundTrip(const QByteArray& bytes) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::ui
+
+using namespace hygrovant;
+using namespace hygrovant::ui;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

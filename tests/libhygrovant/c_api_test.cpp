@@ -16,6 +16,8 @@
 #include "psychro/inverse_reading.h"
 #include "psychro/uncertainty.h"
 
+namespace hygrovant::libhygrovant {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -603,3 +605,5 @@ TEST(CApiAltitude, PressuresOfTheStandardAtmosphere) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::libhygrovant

@@ -19,9 +19,12 @@
 
 // The freedesktop launch; on Windows the registry command is cut instead.
 #ifndef Q_OS_WIN
+
+namespace hygrovant::platform {
+
 namespace {
 
-using Kind = RecordingShell::RequestKind;
+using Kind = testsupport::RecordingShell::RequestKind;
 using linktest::DefaultsList;
 using linktest::DesktopEntry;
 
@@ -66,13 +69,13 @@ TEST_P(BrowserLaunch, StartsThisArgumentVectorOrFallsBackToTheUrlOpener) {
     for (const std::string& program : c.programs) MakeExecutable(fixture, program);
     const linktest::ScopedEnv path("PATH", WithRoot(c.path, root));
 
-    RecordingShell shell;
+    testsupport::RecordingShell shell;
     const ScopedShellOverride useShell(shell);
-    OpenWebAddress(kAddress);
+    ui::OpenWebAddress(kAddress);
     ASSERT_EQ(shell.requests.size(), 1u);
-    const RecordingShell::Request& request = shell.requests.front();
+    const testsupport::RecordingShell::Request& request = shell.requests.front();
     if (c.argv.empty()) {
-        EXPECT_EQ(request, (RecordingShell::Request{Kind::OpenTarget, kAddress}));
+        EXPECT_EQ(request, (testsupport::RecordingShell::Request{Kind::OpenTarget, kAddress}));
         return;
     }
     std::vector<std::string> expected;
@@ -140,13 +143,14 @@ TEST(BrowserLaunch, ProgramInTheCurrentFolderIsNotStartedThroughADotInPath) {
     const linktest::ScopedEnv path("PATH", ".");
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(fixture.Root());
-    RecordingShell shell;
+    testsupport::RecordingShell shell;
     {
         const ScopedShellOverride useShell(shell);
-        OpenWebAddress(kAddress);
+        ui::OpenWebAddress(kAddress);
     }
     std::filesystem::current_path(before);
-    EXPECT_EQ(shell.requests, (std::vector<RecordingShell::Request>{{Kind::OpenTarget, kAddress}}));
+    EXPECT_EQ(shell.requests,
+              (std::vector<testsupport::RecordingShell::Request>{{Kind::OpenTarget, kAddress}}));
 }
 
 TEST(BrowserLaunch, AStartThatFailsFallsBackToTheUrlOpener) {
@@ -155,13 +159,13 @@ TEST(BrowserLaunch, AStartThatFailsFallsBackToTheUrlOpener) {
     fixture.Write("share1/applications/browser.desktop",
                   DesktopEntry(fixture.Root() + "/bin/browser %u"));
     MakeExecutable(fixture, "bin/browser");
-    RecordingShell shell;
+    testsupport::RecordingShell shell;
     shell.startResult = false;
     const ScopedShellOverride useShell(shell);
-    OpenWebAddress(kAddress);
+    ui::OpenWebAddress(kAddress);
     EXPECT_EQ(
         shell.requests,
-        (std::vector<RecordingShell::Request>{
+        (std::vector<testsupport::RecordingShell::Request>{
             {Kind::StartProgramWithArguments, fixture.Root() + "/bin/browser", "", {kAddress}},
             {Kind::OpenTarget, kAddress}}));
 }
@@ -243,4 +247,7 @@ TEST(FindDesktopFile, DepthIsBounded) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::platform
+
 #endif

@@ -7,6 +7,8 @@
 
 #include "tests/links/xdg_fixture.h"
 
+namespace hygrovant::ui {
+
 namespace {
 
 struct CutCase {
@@ -57,29 +59,31 @@ INSTANTIATE_TEST_SUITE_P(
 #ifndef _WIN32
 // The browser of the freedesktop rules; on Windows the registry answers.
 TEST(GetBrowserPath, CutsTheRegisteredDesktopHandler) {
-    const linktest::XdgFixture fixture;
-    fixture.Write("config/mimeapps.list", linktest::DefaultsList("web.desktop"));
+    const platform::linktest::XdgFixture fixture;
+    fixture.Write("config/mimeapps.list", platform::linktest::DefaultsList("web.desktop"));
     fixture.Write("share1/applications/web.desktop",
-                  linktest::DesktopEntry("\"/opt/Web Browser/browser\" --new-window %u"));
+                  platform::linktest::DesktopEntry("\"/opt/Web Browser/browser\" --new-window %u"));
     EXPECT_EQ(GetBrowserPath(), "/opt/Web Browser/browser");
 }
 
 TEST(GetBrowserPath, EmptyWhenNoBrowserIsRegistered) {
-    const linktest::XdgFixture fixture;
-    fixture.Write("share1/applications/web.desktop", linktest::DesktopEntry("/opt/b %u"));
+    const platform::linktest::XdgFixture fixture;
+    fixture.Write("share1/applications/web.desktop", platform::linktest::DesktopEntry("/opt/b %u"));
     EXPECT_EQ(GetBrowserPath(), "");
 }
 
 TEST(GetBrowserPath, LooksUpAnewOnEveryCall) {
-    const linktest::XdgFixture fixture;
-    fixture.Write("share1/applications/a.desktop", linktest::DesktopEntry("/opt/a %u"));
-    fixture.Write("share1/applications/b.desktop", linktest::DesktopEntry("/opt/b %u"));
-    fixture.Write("config/mimeapps.list", linktest::DefaultsList("a.desktop"));
+    const platform::linktest::XdgFixture fixture;
+    fixture.Write("share1/applications/a.desktop", platform::linktest::DesktopEntry("/opt/a %u"));
+    fixture.Write("share1/applications/b.desktop", platform::linktest::DesktopEntry("/opt/b %u"));
+    fixture.Write("config/mimeapps.list", platform::linktest::DefaultsList("a.desktop"));
     EXPECT_EQ(GetBrowserPath(), "/opt/a");
-    fixture.Write("config/mimeapps.list", linktest::DefaultsList("b.desktop"));
+    fixture.Write("config/mimeapps.list", platform::linktest::DefaultsList("b.desktop"));
     EXPECT_EQ(GetBrowserPath(), "/opt/b");
 }
 
 #endif  // _WIN32
 
 }  // namespace
+
+}  // namespace hygrovant::ui

@@ -15,6 +15,8 @@
 
 #include "tests/links/xdg_fixture.h"
 
+namespace hygrovant::platform {
+
 namespace {
 
 using Args = std::vector<std::string>;
@@ -353,3 +355,5 @@ TEST(RegisteredBrowserLookup, BareProgramResolvedThroughAbsolutePathFolders) {
 #endif  // _WIN32
 
 }  // namespace
+
+}  // namespace hygrovant::platform

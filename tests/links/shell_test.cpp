@@ -19,10 +19,12 @@
 
 #include "tests/support/recording_shell.h"
 
+namespace hygrovant::platform {
+
 namespace {
 
 using Args = std::vector<std::string>;
-using Kind = RecordingShell::RequestKind;
+using Kind = testsupport::RecordingShell::RequestKind;
 
 // Collects every Qt message while it lives.
 class MessageCatcher {
@@ -140,19 +142,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SplitCase>& row) { return std::string(row.param.name); });
 
 TEST(RecordingShell, RecordsEveryRequestInOrder) {
-    RecordingShell shell;
+    testsupport::RecordingShell shell;
     EXPECT_TRUE(shell.OpenTarget("mailto:info@varlen-soft.example"));
     EXPECT_TRUE(shell.StartProgram("/usr/bin/firefox", "http://www.varlen-soft.example"));
     EXPECT_TRUE(shell.StartProgram("", "http://www.varlen-soft.example/1_en.html"));
     EXPECT_EQ(shell.requests,
-              (std::vector<RecordingShell::Request>{
+              (std::vector<testsupport::RecordingShell::Request>{
                   {Kind::OpenTarget, "mailto:info@varlen-soft.example", ""},
                   {Kind::StartProgram, "/usr/bin/firefox", "http://www.varlen-soft.example"},
                   {Kind::StartProgram, "", "http://www.varlen-soft.example/1_en.html"}}));
 }
 
 TEST(RecordingShell, AnswersWithTheResultItIsGiven) {
-    RecordingShell shell;
+    testsupport::RecordingShell shell;
     shell.result = false;
     EXPECT_FALSE(shell.OpenTarget("mailto:x@y.example"));
     EXPECT_FALSE(shell.StartProgram("/b", "x"));
@@ -160,8 +162,8 @@ TEST(RecordingShell, AnswersWithTheResultItIsGiven) {
 }
 
 TEST(ShellOverride, RoutesCurrentShellAndRestoresNestedOverrides) {
-    RecordingShell outer;
-    RecordingShell inner;
+    testsupport::RecordingShell outer;
+    testsupport::RecordingShell inner;
     {
         const ScopedShellOverride useOuter(outer);
         EXPECT_EQ(&CurrentShell(), &outer);
@@ -173,18 +175,19 @@ TEST(ShellOverride, RoutesCurrentShellAndRestoresNestedOverrides) {
         CurrentShell().StartProgram("/b", "http://h.example");
     }
     EXPECT_EQ(&CurrentShell(), &DesktopShell());
-    EXPECT_EQ(inner.requests,
-              (std::vector<RecordingShell::Request>{{Kind::OpenTarget, "mailto:a@b.example", ""}}));
-    EXPECT_EQ(
-        outer.requests,
-        (std::vector<RecordingShell::Request>{{Kind::StartProgram, "/b", "http://h.example"}}));
+    EXPECT_EQ(inner.requests, (std::vector<testsupport::RecordingShell::Request>{
+                                  {Kind::OpenTarget, "mailto:a@b.example", ""}}));
+    EXPECT_EQ(outer.requests, (std::vector<testsupport::RecordingShell::Request>{
+                                  {Kind::StartProgram, "/b", "http://h.example"}}));
 }
 
 TEST(ShellOverride, SetShellForTestingReturnsThePreviousShell) {
-    RecordingShell shell;
+    testsupport::RecordingShell shell;
     EXPECT_EQ(SetShellForTesting(&shell), nullptr);
     EXPECT_EQ(SetShellForTesting(nullptr), &shell);
     EXPECT_EQ(&CurrentShell(), &DesktopShell());
 }
 
 }  // namespace
+
+}  // namespace hygrovant::platform

@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    OpenWebAddress(std::string(kEnglishWebAddress));
+    hygrovant::ui::OpenWebAddress(std::string(hygrovant::res::kEnglishWebAddress));
     QThread::msleep(500);
     return 0;
 }

@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+namespace hygrovant::platform {
+
 namespace linktest {
 
 class ScopedEnv {
@@ -91,3 +93,5 @@ inline std::string DefaultsList(const std::string& ids) {
 }
 
 }  // namespace linktest
+
+}  // namespace hygrovant::platform

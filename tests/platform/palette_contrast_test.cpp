@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace hygrovant::platform {
+
 namespace {
 
 using platform::ContrastRatio;
@@ -62,3 +64,5 @@ INSTANTIATE_TEST_SUITE_P(Colours, WithContrastTest,
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
+
+}  // namespace hygrovant::platform

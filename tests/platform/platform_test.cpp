@@ -31,6 +31,8 @@
 #include "platform/win_app.h"
 #include "tests/support/gui_test_support.h"
 
+namespace hygrovant::platform {
+
 namespace {
 using platform::ControlKind;
 
@@ -582,3 +584,5 @@ INSTANTIATE_TEST_SUITE_P(Environments, GuiProbe, ::testing::ValuesIn(kProbeCases
                          });
 
 }  // namespace
+
+}  // namespace hygrovant::platform

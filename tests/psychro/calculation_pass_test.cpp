@@ -8,7 +8,7 @@
 
 #include "psychro/calculation_pass.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 namespace {
 
 using Texts = std::array<const char*, kResultCount>;
@@ -163,4 +163,4 @@ TEST(PassEdgeCases, NonFiniteSpellingsAreUniform) {
 }
 
 }  // namespace
-}  // namespace psychro
+}  // namespace hygrovant::psychro

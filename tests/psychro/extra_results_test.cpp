@@ -10,7 +10,7 @@
 #include "psychro/extra_results.h"
 #include "psychro/psychro_formulas.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 namespace {
 
 struct ValueCase {
@@ -130,4 +130,4 @@ TEST(ExtraResults, FollowThePassAndTheUnit) {
 }
 
 }  // namespace
-}  // namespace psychro
+}  // namespace hygrovant::psychro

@@ -11,7 +11,7 @@
 
 #include "psychro/calculation_pass.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 namespace {
 
 std::string Reference(double value, int decimals) {
@@ -131,4 +131,4 @@ TEST(ResultValues, DewPointIsConvertedAndTheRestKept) {
 }
 
 }  // namespace
-}  // namespace psychro
+}  // namespace hygrovant::psychro

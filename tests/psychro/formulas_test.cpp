@@ -8,7 +8,7 @@
 #include "psychro/calculation_pass.h"
 #include "psychro/psychro_formulas.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 namespace {
 
 struct FormulaCase {
@@ -101,4 +101,4 @@ TEST(FormulaExactness, MagnusBlowsUpBelowMinus265) {
 }
 
 }  // namespace
-}  // namespace psychro
+}  // namespace hygrovant::psychro

@@ -12,7 +12,7 @@
 #include "psychro/extra_results.h"
 #include "psychro/inverse_reading.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 namespace {
 
 enum class Reading { Humidity, DewPoint };
@@ -234,9 +234,9 @@ TEST(InverseReading, SaturatedAirHasTheDryTemperatureAsWetTemperature) {
 }
 
 }  // namespace
-}  // namespace psychro
+}  // namespace hygrovant::psychro
 
-namespace psychro {
+namespace hygrovant::psychro {
 namespace {
 
 // The dew point printed for saturated air (RH 100 %) is the formula's own
@@ -363,4 +363,4 @@ TEST(InverseReading, RoundTripsAtTheEdgesOfTheDomain) {
 }
 
 }  // namespace
-}  // namespace psychro
+}  // namespace hygrovant::psychro

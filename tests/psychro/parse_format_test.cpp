@@ -10,7 +10,7 @@
 
 #include "psychro/calculation_pass.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 namespace {
 
 struct ParseCase {
@@ -172,4 +172,4 @@ TEST(LocaleIndependence, GermanLocaleChangesNothing) {
 }
 
 }  // namespace
-}  // namespace psychro
+}  // namespace hygrovant::psychro

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace hygrovant::psychro {
+
 namespace {
 
 using psychro::PlausibilityRule;
@@ -202,3 +204,5 @@ TEST(PlausibilityRules, RuleMarksOnlyItsOwnFields) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::psychro

@@ -16,7 +16,7 @@
 #include "psychro/calculation_pass.h"
 #include "psychro/reading_block.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -167,4 +167,4 @@ TEST(ReadingBlockStrides, CountIsCappedAtTheBlockAndZeroWritesNothing) {
 }
 
 }  // namespace
-}  // namespace psychro
+}  // namespace hygrovant::psychro

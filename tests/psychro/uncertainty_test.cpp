@@ -11,7 +11,7 @@
 #include "psychro/extra_results.h"
 #include "psychro/uncertainty.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 namespace {
 
 constexpr int kAll = kResultCount + kExtraResultCount;
@@ -127,9 +127,9 @@ TEST(Uncertainty, ResultThatIsNotFiniteHasNoUncertainty) {
 }
 
 }  // namespace
-}  // namespace psychro
+}  // namespace hygrovant::psychro
 
-namespace psychro {
+namespace hygrovant::psychro {
 namespace {
 
 // The results of a reading of `kind` (T' found first) followed by that T';
@@ -266,4 +266,4 @@ TEST(Uncertainty, SaturatedReadingHasAnUncertaintyForEveryResult) {
 }
 
 }  // namespace
-}  // namespace psychro
+}  // namespace hygrovant::psychro

@@ -11,7 +11,7 @@
 
 #include "psychro/fixed_format.h"
 
-namespace psychro {
+namespace hygrovant::psychro {
 namespace {
 
 std::string Fast(double v, int decimals) {
@@ -108,4 +108,4 @@ TEST(WriteFixed, AgreesWithPrintfAtEveryDecimalCount) {
 }
 
 }  // namespace
-}  // namespace psychro
+}  // namespace hygrovant::psychro

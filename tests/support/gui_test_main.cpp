@@ -15,6 +15,8 @@
 #include "tests/common/private_runtime_folder.h"
 #include "tests/support/gui_test_support.h"
 
+namespace hygrovant::testsupport {
+
 namespace {
 class UserSettingsUntouched final : public ::testing::Environment {
 public:
@@ -29,14 +31,19 @@ private:
 };
 }  // namespace
 
+}  // namespace hygrovant::testsupport
+
+using namespace hygrovant;
+using namespace hygrovant::testsupport;
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const testsupport::PrivateRuntimeFolder runtime;
     QStandardPaths::setTestModeEnabled(true);
     QApplication application(argc, argv);
-    platform::AfxSetResourceModule(&HygrovantResources());
+    platform::AfxSetResourceModule(&res::HygrovantResources());
     ::testing::InitGoogleTest(&argc, argv);
-    if (!AfxOleInit()) return 1;
+    if (!platform::AfxOleInit()) return 1;
     testsupport::StartModalWatchdog();
     ::testing::AddGlobalTestEnvironment(new UserSettingsUntouched);
     return RUN_ALL_TESTS();

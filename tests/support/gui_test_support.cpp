@@ -14,7 +14,7 @@
 #include "platform/dialog.h"
 #include "platform/profile_format.h"
 
-namespace testsupport {
+namespace hygrovant::testsupport {
 
 #ifdef _WIN32
 // The registry: a key of this run's own below the test root
@@ -67,15 +67,15 @@ void RemoveTestRegistryKey(const std::string& name) {
 }
 
 SettingsSandbox::SettingsSandbox()
-    : m_app(std::make_unique<CWinApp>("hygrovant")), m_runKey(NewRunKey().toStdString()) {
+    : m_app(std::make_unique<platform::CWinApp>("hygrovant")), m_runKey(NewRunKey().toStdString()) {
     CreateTestRegistryKey(m_runKey);
-    SetProfileRootForTesting(
+    platform::SetProfileRootForTesting(
         (kTestRoot + QLatin1Char('\\') + QString::fromStdString(m_runKey)).toStdString());
     m_app->SetRegistryKey("Varlen-Soft");
 }
 
 SettingsSandbox::~SettingsSandbox() {
-    SetProfileRootForTesting({});
+    platform::SetProfileRootForTesting({});
     RemoveTestRegistryKey(m_runKey);
 }
 
@@ -202,8 +202,8 @@ std::map<std::string, std::string> UserSettingsSnapshot() {
     return values;
 }
 #else
-SettingsSandbox::SettingsSandbox() : m_app(std::make_unique<CWinApp>("hygrovant")) {
-    SetProfileUserFolder(m_dir.path());
+SettingsSandbox::SettingsSandbox() : m_app(std::make_unique<platform::CWinApp>("hygrovant")) {
+    platform::SetProfileUserFolder(m_dir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
     m_app->SetRegistryKey("Varlen-Soft");
 }
@@ -343,7 +343,7 @@ void StartModalWatchdog(int limitMs) {
         if (modal && since->elapsed() > limitMs) {
             ADD_FAILURE() << "unexpected modal dialog \"" << modal->windowTitle().toStdString()
                           << "\" was still open; ended it";
-            if (auto* dialog = dynamic_cast<CDialog*>(modal))
+            if (auto* dialog = dynamic_cast<platform::CDialog*>(modal))
                 dialog->EndDialog(-100);
             else if (auto* plain = qobject_cast<QDialog*>(modal))
                 plain->done(-100);
@@ -355,4 +355,4 @@ void StartModalWatchdog(int limitMs) {
     watchdog->start();
 }
 
-}  // namespace testsupport
+}  // namespace hygrovant::testsupport

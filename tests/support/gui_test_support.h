@@ -15,7 +15,7 @@
 
 #include "platform/win_app.h"
 
-namespace testsupport {
+namespace hygrovant::testsupport {
 
 // Points the profile store of a fresh application object at a temporary
 // folder (on Windows: at a registry key of its own below
@@ -32,7 +32,7 @@ public:
     SettingsSandbox(const SettingsSandbox&) = delete;
     SettingsSandbox& operator=(const SettingsSandbox&) = delete;
 
-    CWinApp& App() { return *m_app; }
+    platform::CWinApp& App() { return *m_app; }
     std::string FilePath() const;
     bool FileExists() const;
     std::string ReadFile() const;
@@ -46,7 +46,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<CWinApp> m_app;
+    std::unique_ptr<platform::CWinApp> m_app;
     std::string m_runKey;  // Windows: the key below Varlen-Soft-Tests
 };
 
@@ -116,4 +116,4 @@ void ProcessPostedEvents();
 // ended with -100.
 void StartModalWatchdog(int limitMs = 15000);
 
-}  // namespace testsupport
+}  // namespace hygrovant::testsupport

@@ -9,7 +9,9 @@
 
 #include "platform/shell.h"
 
-class RecordingShell final : public Shell {
+namespace hygrovant::testsupport {
+
+class RecordingShell final : public platform::Shell {
 public:
     enum class RequestKind { OpenTarget, StartProgram, StartProgramWithArguments };
 
@@ -50,3 +52,5 @@ public:
     // program start and still accept the fallback to the URL opener.
     bool startResult = true;
 };
+
+}  // namespace hygrovant::testsupport

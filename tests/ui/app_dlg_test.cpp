@@ -15,6 +15,8 @@
 #include "ui/app_dlg.h"
 #include "ui/globals.h"
 
+namespace hygrovant::ui {
+
 using uitest::Checked;
 using uitest::Field;
 using uitest::FieldText;
@@ -556,3 +558,5 @@ TEST(AppDlgArrows, FieldsKeepTheArrowKeys) {
     dialog.DoModal();
     g_pMainDlg = nullptr;
 }
+
+}  // namespace hygrovant::ui

@@ -31,6 +31,8 @@
 extern char** environ;
 #endif
 
+namespace hygrovant::ui {
+
 using uitest::Field;
 using uitest::FieldText;
 using uitest::ResetGlobals;
@@ -393,3 +395,5 @@ INSTANTIATE_TEST_SUITE_P(Clipboard, PastedText,
                          });
 
 }  // namespace
+
+}  // namespace hygrovant::ui

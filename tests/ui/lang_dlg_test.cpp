@@ -13,15 +13,17 @@
 #include "ui/globals.h"
 #include "ui/lang_dlg.h"
 
+namespace hygrovant::ui {
+
 namespace {
 
-QRadioButton* Radio(CDialog& d, int id) {
+QRadioButton* Radio(platform::CDialog& d, int id) {
     return d.findChild<QRadioButton*>(QStringLiteral("radio%1").arg(id));
 }
-QPushButton* Button(CDialog& d, int id) {
+QPushButton* Button(platform::CDialog& d, int id) {
     return d.findChild<QPushButton*>(QStringLiteral("button%1").arg(id));
 }
-void ClickRadio(CDialog& d, int id) {
+void ClickRadio(platform::CDialog& d, int id) {
     QTest::mouseClick(Radio(d, id), Qt::LeftButton);
 }
 
@@ -325,3 +327,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FirstRunCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
+
+}  // namespace hygrovant::ui

@@ -19,8 +19,10 @@
 #include "ui/browser_path.h"
 #include "ui/globals.h"
 
+namespace hygrovant::ui {
+
 namespace {
-using Kind = RecordingShell::RequestKind;
+using Kind = testsupport::RecordingShell::RequestKind;
 
 void WriteText(const QString& path, const QByteArray& text) {
     QDir().mkpath(QFileInfo(path).path());
@@ -72,7 +74,7 @@ protected:
 
     // The address goes to the browser's launch, or to the desktop's URL
     // opener when no browser is registered.
-    RecordingShell::Request WebRequest(const std::string& address) const {
+    testsupport::RecordingShell::Request WebRequest(const std::string& address) const {
 #ifdef _WIN32
         // The registry is the machine's own (under Wine it holds
         // "C:\windows\system32\winebrowser.exe" "%1", which cuts to no file);
@@ -96,12 +98,12 @@ protected:
 TEST_P(LinkLabels, OpenTheMailTargetAndTheBrowserOnTheAddressOfTheCurrentLanguage) {
     const LinkCase& c = GetParam();
     m_sandbox.WriteSettings(c.language, "0");
-    RecordingShell shell;
-    ScopedShellOverride useShell(shell);
+    testsupport::RecordingShell shell;
+    platform::ScopedShellOverride useShell(shell);
     CAppDlg dialog;
     testsupport::WhenModal<CAppDlg>([&](CAppDlg& d) {
-        auto* mail = d.findChild<CHLinkStatic*>("label300");
-        auto* web = d.findChild<CHLinkStatic*>("label301");
+        auto* mail = d.findChild<platform::CHLinkStatic*>("label300");
+        auto* web = d.findChild<platform::CHLinkStatic*>("label301");
         ASSERT_EQ(mail, &d.m_linkMail);
         ASSERT_EQ(web, &d.m_linkWeb);
         EXPECT_EQ(mail->text().toStdString(), "mailto:" HYGROVANT_CONTACT_MAIL);
@@ -120,7 +122,7 @@ TEST_P(LinkLabels, OpenTheMailTargetAndTheBrowserOnTheAddressOfTheCurrentLanguag
         QTest::mouseRelease(mail, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
         testsupport::ProcessPostedEvents();
         ASSERT_EQ(shell.requests.size(), 1u);
-        EXPECT_EQ(shell.requests[0], (RecordingShell::Request{
+        EXPECT_EQ(shell.requests[0], (testsupport::RecordingShell::Request{
                                          Kind::OpenTarget, "mailto:" HYGROVANT_CONTACT_MAIL, ""}));
         EXPECT_TRUE(mail->IsVisited());
         EXPECT_EQ(mail->palette().color(QPalette::WindowText), QColor(128, 0, 128));
@@ -165,7 +167,7 @@ TEST(LinkLabelsLook, UnvisitedBlueHandCursorNoFocusAndNoContextMenu) {
     g_pMainDlg = nullptr;
     CAppDlg dialog;
     testsupport::WhenModal<CAppDlg>([](CAppDlg& d) {
-        for (CHLinkStatic* link : {&d.m_linkMail, &d.m_linkWeb}) {
+        for (platform::CHLinkStatic* link : {&d.m_linkMail, &d.m_linkWeb}) {
             EXPECT_FALSE(link->IsVisited());
             EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
             EXPECT_TRUE(link->font().underline());
@@ -193,3 +195,5 @@ TEST(WebLinkUnderWine, TheRegisteredCommandCutsToNoProgram) {
 #endif
 
 }  // namespace
+
+}  // namespace hygrovant::ui

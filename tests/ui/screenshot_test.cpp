@@ -15,6 +15,8 @@
 #include "ui/globals.h"
 #include "ui/lang_dlg.h"
 
+namespace hygrovant::ui {
+
 namespace {
 struct ShotCase {
     const char* name;
@@ -90,3 +92,5 @@ TEST(Screenshot, LanguageDialog) {
     EXPECT_TRUE(saved);
 }
 }  // namespace
+
+}  // namespace hygrovant::ui

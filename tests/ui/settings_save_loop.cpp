@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     const int report = std::atoi(argv[2]);
     const int go = std::atoi(argv[3]);
     QCoreApplication core(argc, argv);
-    SetProfileUserFolder(QString::fromLocal8Bit(argv[1]));
-    CWinApp app("hygrovant");
+    hygrovant::platform::SetProfileUserFolder(QString::fromLocal8Bit(argv[1]));
+    hygrovant::platform::CWinApp app("hygrovant");
     app.SetRegistryKey("Varlen-Soft");
     for (unsigned write = 0;; ++write) {
         char byte = 'w';

@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 #endif
 
+namespace hygrovant::ui {
+
 namespace {
 
 // --- LoadSettings on stored texts ----------------------------------------------
@@ -249,3 +251,5 @@ TEST(LocalizedString, EveryCallSharesOneBuffer) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::ui

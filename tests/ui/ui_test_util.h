@@ -13,6 +13,8 @@
 #include "ui/app_dlg.h"
 #include "ui/globals.h"
 
+namespace hygrovant::ui {
+
 namespace uitest {
 
 // The process-wide state as start-up leaves it: German, Celsius, no main
@@ -23,40 +25,40 @@ inline void ResetGlobals() {
     g_pMainDlg = nullptr;
 }
 
-inline QLineEdit* Field(const CDialog& dialog, int id) {
+inline QLineEdit* Field(const platform::CDialog& dialog, int id) {
     return dialog.findChild<QLineEdit*>(QStringLiteral("field%1").arg(id));
 }
 
-inline QLabel* Label(const CDialog& dialog, int id) {
+inline QLabel* Label(const platform::CDialog& dialog, int id) {
     return dialog.findChild<QLabel*>(QStringLiteral("label%1").arg(id));
 }
 
-inline std::string FieldText(const CDialog& dialog, int id) {
+inline std::string FieldText(const platform::CDialog& dialog, int id) {
     QLineEdit* field = Field(dialog, id);
     return field ? field->text().toStdString() : "<no field>";
 }
 
-inline std::string LabelText(const CDialog& dialog, int id) {
+inline std::string LabelText(const platform::CDialog& dialog, int id) {
     QLabel* label = Label(dialog, id);
     return label ? label->text().toStdString() : "<no label>";
 }
 
-inline QAction* MenuAction(const CDialog& dialog, int command) {
+inline QAction* MenuAction(const platform::CDialog& dialog, int command) {
     platform::HMENU menu = dialog.GetMenu();
     if (!menu) return nullptr;
     for (QAction* top : menu->actions())
         if (QMenu* popup = top->menu())
             for (QAction* item : popup->actions())
-                if (MenuCommandId(item) == command) return item;
+                if (platform::MenuCommandId(item) == command) return item;
     return nullptr;
 }
 
-inline bool Checked(const CDialog& dialog, int command) {
+inline bool Checked(const platform::CDialog& dialog, int command) {
     QAction* action = MenuAction(dialog, command);
     return action && action->isChecked();
 }
 
-inline std::string MenuTitles(const CDialog& dialog) {
+inline std::string MenuTitles(const platform::CDialog& dialog) {
     std::string titles;
     if (platform::HMENU menu = dialog.GetMenu())
         for (QAction* top : menu->actions()) titles += top->text().toStdString() + "|";
@@ -64,3 +66,5 @@ inline std::string MenuTitles(const CDialog& dialog) {
 }
 
 }  // namespace uitest
+
+}  // namespace hygrovant::ui

@@ -25,6 +25,8 @@
 #include "ui/field_warnings.h"
 #include "ui/globals.h"
 
+namespace hygrovant::ui {
+
 using uitest::Field;
 
 namespace {
@@ -384,8 +386,8 @@ class PaletteLook : public ::testing::TestWithParam<PaletteCase> {};
 TEST_P(PaletteLook, LinksLogoAndWarningsReadOnTheWindowColour) {
     const bool dark = GetParam().dark;
     ScopedPalette scoped(dark ? DarkPalette() : QApplication::style()->standardPalette());
-    RecordingShell shell;  // the visited state comes from a click
-    const ScopedShellOverride useShell(shell);
+    testsupport::RecordingShell shell;  // the visited state comes from a click
+    const platform::ScopedShellOverride useShell(shell);
     RunWindow("1", "0", [dark](CAppDlg& d) {
         const QColor window = d.palette().color(QPalette::Window);
         ASSERT_EQ(platform::IsDarkBackground(window), dark);
@@ -393,18 +395,18 @@ TEST_P(PaletteLook, LinksLogoAndWarningsReadOnTheWindowColour) {
         // look up the browser), the web link shows the other two.
         const struct {
             QRgb light;
-            CHLinkStatic* link;
+            platform::CHLinkStatic* link;
             std::function<void()> make;
         } states[] = {
-            {CHLinkStatic::kUnvisited, &d.m_linkWeb, [] {}},
-            {CHLinkStatic::kVisited, &d.m_linkMail,
+            {platform::CHLinkStatic::kUnvisited, &d.m_linkWeb, [] {}},
+            {platform::CHLinkStatic::kVisited, &d.m_linkMail,
              [&d] {
                  QTest::mouseClick(&d.m_linkMail, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
                  testsupport::ProcessPostedEvents();
                  testsupport::ProcessPostedEvents();
                  ASSERT_TRUE(d.m_linkMail.IsVisited());
              }},
-            {CHLinkStatic::kHover, &d.m_linkWeb,
+            {platform::CHLinkStatic::kHover, &d.m_linkWeb,
              [&d] {
                  QEvent enter(QEvent::Enter);
                  QApplication::sendEvent(&d.m_linkWeb, &enter);
@@ -458,3 +460,5 @@ TEST(PaletteLook, SwitchingToDarkWhileShownRedoesLinksLogoAndWarnings) {
 }
 
 }  // namespace
+
+}  // namespace hygrovant::ui

@@ -24,6 +24,8 @@
 #error "The build passes the icon sizes and the icon folder."
 #endif
 
+namespace hygrovant::ui {
+
 namespace {
 
 // The sizes the build installs into the hicolor theme, from the same list.
@@ -63,7 +65,7 @@ QIcon WindowIconOfTheRunningWindow() {
 TEST(WindowIcon, OffersExactlyTheSizesOfTheIconTheme) {
     const std::vector<int> theme = ThemeSizes();
     ASSERT_FALSE(theme.empty());
-    EXPECT_EQ(IconSizes(platform::LoadIcon(IDI_APP)), theme);
+    EXPECT_EQ(IconSizes(platform::LoadIcon(res::IDI_APP)), theme);
     EXPECT_EQ(IconSizes(WindowIconOfTheRunningWindow()), theme);
 }
 
@@ -89,3 +91,5 @@ INSTANTIATE_TEST_SUITE_P(Theme, WindowIconSize, ::testing::ValuesIn(ThemeSizes()
                          });
 
 }  // namespace
+
+}  // namespace hygrovant::ui
