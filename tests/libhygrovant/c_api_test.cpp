@@ -204,6 +204,36 @@ TEST(CApiArrays, ManyReadingsWithEveryOutputAreTheSingleReadings) {
     EXPECT_NE(flags[0] & HYGROVANT_FLAG_RESULT_NOT_FINITE, 0u);
 }
 
+// The same over several blocks with the inputs walked from their last
+// element, one pressure for all, and the output walked backwards too.
+TEST(CApiArrays, ManyReadingsWalkedBackwardsWithOneSharedPressure) {
+    constexpr std::size_t n = 3 * 256 + 7;
+    std::vector<double> t(n), wet(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        t[i] = 253.15 + static_cast<double>(i % 41) * 1.7;
+        wet[i] = t[i] - static_cast<double>(i % 9) * 1.1;
+    }
+    // Cold readings with a large difference have no vapour pressure and a
+    // NaN dew point, as a single reading has.
+    const double p = 955.5;
+    std::vector<double> dew(n, -1);
+    hygrovant_outputs out{};
+    out.results[HYGROVANT_DEW_POINT] = &dew[n - 1];
+    out.stride = -1;
+    ASSERT_EQ(hygrovant_compute(n, HYGROVANT_READING_WET_BULB, &t[n - 1], -1, &wet[n - 1], -1, &p,
+                                0, HYGROVANT_KELVIN, nullptr, &out),
+              HYGROVANT_OK);
+    for (std::size_t i = 0; i < n; ++i) {
+        double one[HYGROVANT_RESULT_COUNT];
+        ASSERT_EQ(hygrovant_reading(t[i], wet[i], p, HYGROVANT_KELVIN, nullptr, one), HYGROVANT_OK);
+        if (std::isnan(one[HYGROVANT_DEW_POINT])) {
+            EXPECT_TRUE(std::isnan(dew[i])) << i;
+        } else {
+            EXPECT_EQ(dew[i], one[HYGROVANT_DEW_POINT]) << i;
+        }
+    }
+}
+
 TEST(CApiArrays, StrideZeroSharesOneValueAndNegativeStrideWalksBackwards) {
     const double t[] = {10, 20, 30};
     const double wet[] = {5, 15, 25};
