@@ -233,6 +233,8 @@ mode_bench() {
   local counts=()
   command -v valgrind >/dev/null 2>&1 && counts=(--instructions)
   "$root/bench/batch_options.sh" "${counts[@]}" "$build/cli/hygrovant-calc"
+  echo "== the library's array call and its pow/log floor (bench/library_bench.cpp)"
+  "$build/bench/library_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
   if [ -d "$build/python/hygrovant" ]; then
     echo "== the Python package over 10^7 readings (bench/library_throughput.sh)"
     "$root/bench/library_throughput.sh" "$build"
