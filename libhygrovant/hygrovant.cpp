@@ -17,6 +17,7 @@
 #include "psychro/inverse_reading.h"
 #include "psychro/plausibility.h"
 #include "psychro/psychrometers.h"
+#include "psychro/reading_block.h"
 #include "psychro/uncertainty.h"
 
 #ifndef HYGROVANT_VERSION_TEXT
@@ -170,6 +171,61 @@ int CheckArrays(std::size_t n, const double* a, const double* b, const double* c
     if (n > static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()))
         return HYGROVANT_ERROR_ARGUMENT;
     return HYGROVANT_OK;
+}
+
+// Element `first` on of an output column of stride `stride` (NULL stays
+// NULL).
+template <typename T>
+T* From(T* column, std::ptrdiff_t stride, std::size_t first) {
+    return column == nullptr ? nullptr : column + static_cast<std::ptrdiff_t>(first) * stride;
+}
+
+psychro::StridedInput From(psychro::StridedInput in, std::size_t first) {
+    return {in.column + static_cast<std::ptrdiff_t>(first) * in.stride, in.stride};
+}
+
+// hygrovant_compute for psychrometer readings (T' given), after its checks:
+// block by block, each output written column by column; the extra results
+// and the flags, which the array code does not cover, reading by reading
+// from the block's results.
+void ComputeWetBulbReadings(std::size_t n, psychro::StridedInput t, psychro::StridedInput tWet,
+                            psychro::StridedInput p, const Setting& s, const hygrovant_outputs& out,
+                            bool wantResults, bool wantExtra) {
+    const std::ptrdiff_t os = out.stride;
+    psychro::ReadingBlock block;
+    for (std::size_t first = 0; first < n; first += psychro::kReadingBlockSize) {
+        const std::size_t count =
+            n - first < psychro::kReadingBlockSize ? n - first : psychro::kReadingBlockSize;
+        const psychro::StridedInput blockT = From(t, first);
+        const psychro::StridedInput blockWet = From(tWet, first);
+        const psychro::StridedInput blockP = From(p, first);
+        if (int* status = From(out.status, os, first))
+            for (std::size_t i = 0; i < count; ++i) Put(status, os, i, int{HYGROVANT_OK});
+        if (double* wet = From(out.wet_temperature, os, first))
+            for (std::size_t i = 0; i < count; ++i)
+                Put(wet, os, i, At(blockWet.column, blockWet.stride, i));
+        if (!wantResults && !wantExtra && out.flags == nullptr) continue;
+        psychro::FillReadingBlock(block, count, blockT, blockWet, blockP, s.unit, s.coefficients);
+        if (wantResults)
+            for (int k = 0; k < HYGROVANT_RESULT_COUNT; ++k)
+                if (double* column = From(out.results[k], os, first))
+                    psychro::WriteResultColumn(block, k, s.unit, column, os);
+        if (!wantExtra && out.flags == nullptr) continue;
+        for (std::size_t i = 0; i < count; ++i) {
+            const psychro::PsychroInputs in =
+                Inputs(At(blockT.column, blockT.stride, i), At(blockWet.column, blockWet.stride, i),
+                       At(blockP.column, blockP.stride, i), s);
+            const psychro::PsychroResults r = psychro::ResultsAt(block, i);
+            if (wantExtra) {
+                const psychro::ExtraValues extra =
+                    psychro::ExtraValuesInOrder(psychro::ComputeExtraResults(in, r), s.unit);
+                for (int k = 0; k < HYGROVANT_EXTRA_COUNT; ++k)
+                    Put(From(out.extra[k], os, first), os, i, extra[k]);
+            }
+            if (out.flags != nullptr)
+                Put(From(out.flags, os, first), os, i, FlagBits(psychro::CheckPlausibility(in, r)));
+        }
+    }
 }
 
 }  // namespace
@@ -381,6 +437,11 @@ int hygrovant_compute(size_t n, int kind, const double* t, ptrdiff_t t_stride, c
     const bool wantResults = WantsAny(out->results, HYGROVANT_RESULT_COUNT);
     const bool wantExtra = WantsAny(out->extra, HYGROVANT_EXTRA_COUNT);
     const bool inverse = kind != HYGROVANT_READING_WET_BULB;
+    if (!inverse) {
+        ComputeWetBulbReadings(n, {t, t_stride}, {second, second_stride}, {p, p_stride}, s, *out,
+                               wantResults, wantExtra);
+        return HYGROVANT_OK;
+    }
     for (std::size_t i = 0; i < n; ++i) {
         psychro::PsychroInputs in =
             Inputs(At(t, t_stride, i), At(second, second_stride, i), At(p, p_stride, i), s);

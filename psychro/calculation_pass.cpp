@@ -234,14 +234,6 @@ std::string FormatFixed(double value, int decimals) {
     return text;
 }
 
-double DewPointInUnit(double dewPointCelsius, TemperatureUnit unit) {
-    switch (unit) {
-        case TemperatureUnit::Fahrenheit: return dewPointCelsius * 1.8 + 32;
-        case TemperatureUnit::Kelvin: return dewPointCelsius + 273.15;
-        default: return dewPointCelsius;
-    }
-}
-
 ResultValues ResultValuesInFieldOrder(const PsychroResults& results, TemperatureUnit unit) {
     return {
         results.dryResistance,

@@ -90,7 +90,13 @@ using ResultValues = std::array<double, kResultCount>;
 ResultValues ResultValuesInFieldOrder(const PsychroResults& results, TemperatureUnit unit);
 
 // The dew point, given in degC, in `unit` (any other value: unchanged).
-double DewPointInUnit(double dewPointCelsius, TemperatureUnit unit);
+inline double DewPointInUnit(double dewPointCelsius, TemperatureUnit unit) {
+    switch (unit) {
+        case TemperatureUnit::Fahrenheit: return dewPointCelsius * 1.8 + 32;
+        case TemperatureUnit::Kelvin: return dewPointCelsius + 273.15;
+        default: return dewPointCelsius;
+    }
+}
 
 ResultTexts RunCalculationPass(std::string_view dryText, std::string_view wetText,
                                std::string_view pressureText, TemperatureUnit unit);

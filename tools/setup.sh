@@ -233,6 +233,8 @@ mode_bench() {
   local counts=()
   command -v valgrind >/dev/null 2>&1 && counts=(--instructions)
   "$root/bench/batch_options.sh" "${counts[@]}" "$build/cli/hygrovant-calc"
+  echo "== the library's array call and its pow/log floor (bench/library_bench.cpp)"
+  "$build/bench/library_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
   if [ -x "$build/chart/hygrovant-chart" ]; then
     echo "== hygrovant-chart: time and peak memory at 10^5, 10^6 and 10^7 rows (bench/chart_million.sh)"
     "$root/bench/chart_million.sh" "$build" 100000,1000000,10000000 3

@@ -143,6 +143,97 @@ TEST(CApiArrays, RowMajorTablesInAndOut) {
     }
 }
 
+// More readings than one block of the array code holds, and not a whole
+// number of blocks, with every output there is, in Fahrenheit: each reading
+// as the single-reading functions give it. The row-major table of the
+// results (stride 11) and the columns (stride 1) are filled by two calls.
+TEST(CApiArrays, ManyReadingsWithEveryOutputAreTheSingleReadings) {
+    constexpr std::size_t n = 2 * 256 + 45;
+    std::vector<double> t(n), wet(n), p(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        t[i] = -40 + static_cast<double>(i % 53) * 2.9;
+        wet[i] = t[i] - static_cast<double>(i % 17) * 0.9;
+        p[i] = i % 101 == 0 ? kNaN : 600 + static_cast<double>(i % 23) * 21.5;
+    }
+    std::vector<std::vector<double>> columns(HYGROVANT_RESULT_COUNT, std::vector<double>(n, -1));
+    std::vector<std::vector<double>> extra(HYGROVANT_EXTRA_COUNT, std::vector<double>(n, -1));
+    std::vector<double> wetOut(n, -1);
+    std::vector<std::uint32_t> flags(n, 99);
+    std::vector<int> status(n, -99);
+    hygrovant_outputs out{};
+    for (int k = 0; k < HYGROVANT_RESULT_COUNT; ++k) out.results[k] = columns[k].data();
+    for (int k = 0; k < HYGROVANT_EXTRA_COUNT; ++k) out.extra[k] = extra[k].data();
+    out.wet_temperature = wetOut.data();
+    out.flags = flags.data();
+    out.status = status.data();
+    out.stride = 1;
+    ASSERT_EQ(hygrovant_compute(n, HYGROVANT_READING_WET_BULB, t.data(), 1, wet.data(), 1, p.data(),
+                                1, HYGROVANT_FAHRENHEIT, nullptr, &out),
+              HYGROVANT_OK);
+    std::vector<double> table(n * HYGROVANT_RESULT_COUNT, -1);
+    hygrovant_outputs rows{};
+    for (int k = 0; k < HYGROVANT_RESULT_COUNT; ++k) rows.results[k] = &table[k];
+    rows.stride = HYGROVANT_RESULT_COUNT;
+    ASSERT_EQ(hygrovant_compute(n, HYGROVANT_READING_WET_BULB, t.data(), 1, wet.data(), 1, p.data(),
+                                1, HYGROVANT_FAHRENHEIT, nullptr, &rows),
+              HYGROVANT_OK);
+    auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    for (std::size_t i = 0; i < n; ++i) {
+        double one[HYGROVANT_RESULT_COUNT];
+        double oneExtra[HYGROVANT_EXTRA_COUNT];
+        std::uint32_t oneFlags = 0;
+        ASSERT_EQ(hygrovant_reading(t[i], wet[i], p[i], HYGROVANT_FAHRENHEIT, nullptr, one),
+                  HYGROVANT_OK);
+        ASSERT_EQ(
+            hygrovant_extra_results(t[i], wet[i], p[i], HYGROVANT_FAHRENHEIT, nullptr, oneExtra),
+            HYGROVANT_OK);
+        ASSERT_EQ(
+            hygrovant_plausibility(t[i], wet[i], p[i], HYGROVANT_FAHRENHEIT, nullptr, &oneFlags),
+            HYGROVANT_OK);
+        for (int k = 0; k < HYGROVANT_RESULT_COUNT; ++k) {
+            EXPECT_PRED2(same, columns[k][i], one[k]) << "reading " << i << " result " << k;
+            EXPECT_PRED2(same, table[i * HYGROVANT_RESULT_COUNT + k], one[k])
+                << "row " << i << " result " << k;
+        }
+        for (int k = 0; k < HYGROVANT_EXTRA_COUNT; ++k)
+            EXPECT_PRED2(same, extra[k][i], oneExtra[k]) << "reading " << i << " extra " << k;
+        EXPECT_EQ(wetOut[i], wet[i]) << i;
+        EXPECT_EQ(flags[i], oneFlags) << i;
+        EXPECT_EQ(status[i], HYGROVANT_OK) << i;
+    }
+    EXPECT_NE(flags[0] & HYGROVANT_FLAG_RESULT_NOT_FINITE, 0u);
+}
+
+// The same over several blocks with the inputs walked from their last
+// element, one pressure for all, and the output walked backwards too.
+TEST(CApiArrays, ManyReadingsWalkedBackwardsWithOneSharedPressure) {
+    constexpr std::size_t n = 3 * 256 + 7;
+    std::vector<double> t(n), wet(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        t[i] = 253.15 + static_cast<double>(i % 41) * 1.7;
+        wet[i] = t[i] - static_cast<double>(i % 9) * 1.1;
+    }
+    // Cold readings with a large difference have no vapour pressure and a
+    // NaN dew point, as a single reading has.
+    const double p = 955.5;
+    std::vector<double> dew(n, -1);
+    hygrovant_outputs out{};
+    out.results[HYGROVANT_DEW_POINT] = &dew[n - 1];
+    out.stride = -1;
+    ASSERT_EQ(hygrovant_compute(n, HYGROVANT_READING_WET_BULB, &t[n - 1], -1, &wet[n - 1], -1, &p,
+                                0, HYGROVANT_KELVIN, nullptr, &out),
+              HYGROVANT_OK);
+    for (std::size_t i = 0; i < n; ++i) {
+        double one[HYGROVANT_RESULT_COUNT];
+        ASSERT_EQ(hygrovant_reading(t[i], wet[i], p, HYGROVANT_KELVIN, nullptr, one), HYGROVANT_OK);
+        if (std::isnan(one[HYGROVANT_DEW_POINT])) {
+            EXPECT_TRUE(std::isnan(dew[i])) << i;
+        } else {
+            EXPECT_EQ(dew[i], one[HYGROVANT_DEW_POINT]) << i;
+        }
+    }
+}
+
 TEST(CApiArrays, StrideZeroSharesOneValueAndNegativeStrideWalksBackwards) {
     const double t[] = {10, 20, 30};
     const double wet[] = {5, 15, 25};
