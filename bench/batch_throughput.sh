@@ -8,9 +8,17 @@
 # and every processor of the machine on the ',' file; then 8 threads on the
 # ',' file into a file, and cat writing the same bytes into a file, whose
 # ratio says how well writing overlaps computing. Each figure is the
-# median rows/s over RUNS runs, with the peak resident memory of all of them
-# (from /usr/bin/time -v). The runs of different settings are interleaved, so
-# that a change in the machine's load spreads over all of them.
+# median rows/s over RUNS runs, with the median CPU time (user + system) and
+# the peak resident memory of all of them (from /usr/bin/time -v). The runs
+# of different settings are interleaved, so that a change in the machine's
+# load spreads over all of them.
+#
+# What the machine itself gives eight busy processors: the ',' file cut
+# into eight pieces of whole lines, run by eight one-thread processes at
+# once. They share nothing, so what keeps their speed-up over one thread
+# on the whole file below 8 is the machine (processors slowing down when
+# more of them are busy, other users of a shared machine) and the start of
+# eight processes; eight threads near or above it lose little to sharing.
 #
 # The output of each setting, and of the ',' file with --format json and with
 # --flags, is compared by SHA-256 with the sums recorded in
@@ -62,6 +70,8 @@ trap 'rm -rf "$work"' EXIT
 
 generate "$rows" , . 0 > "$work/comma.csv"
 generate "$rows" ';' , 1 > "$work/semicolon.csv"
+# eighth.0 to eighth.7: the ',' file in eight pieces of whole lines.
+split -n l/8 -d -a 1 "$work/comma.csv" "$work/eighth."
 echo "inputs: $rows rows; ',' file $(stat -c %s "$work/comma.csv") bytes, ';' file $(stat -c %s "$work/semicolon.csv") bytes"
 echo "machine: $cores processors, load average at start $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "build: $calc"
@@ -84,6 +94,8 @@ to_file8="',' 8 threads, to a file"
 add_setting "$to_file8" comma --threads 8
 cat_out="cat of that output, to a file"
 add_setting "$cat_out" comma
+eighths="8 processes on eighths"
+add_setting "$eighths" comma --threads 1
 
 # The output sum of each setting, from a run of its own (not timed).
 output_sum() {
@@ -94,7 +106,13 @@ output_sum() {
     sha256sum | cut -d' ' -f1
 }
 
-# One timed run: appends "nanoseconds rss_kB" to the file named by $3. The
+# CPU seconds (user + system) and peak RSS in kB of a /usr/bin/time -v report.
+time_figures() {
+  awk -F': ' '/User time|System time/ { cpu += $2 } /Maximum resident/ { rss = $2 }
+    END { printf "%.3f %d", cpu, rss }' "$1"
+}
+
+# One timed run: appends "nanoseconds rss_kB cpu_s" to the file named by $3. The
 # output goes to /dev/null: a file would measure how fast the machine's page
 # cache and disk take 1.2 GB (see the last setting), not the program.
 run_once() {
@@ -106,7 +124,29 @@ run_once() {
   [ "${names[$index]}" = "$to_file8" ] && target="$work/out.csv"
   local start end
   start="$(date +%s%N)"
-  if [ "${names[$index]}" = "$cat_out" ]; then
+  if [ "${names[$index]}" = "$eighths" ]; then
+    local -a pids=()
+    local k
+    for k in 0 1 2 3 4 5 6 7; do
+      /usr/bin/time -v -o "$work/time.$k.txt" "$bin" "${opts[@]}" "$work/eighth.$k" \
+        > /dev/null 2> "$work/stderr.$k.txt" &
+      pids+=("$!")
+    done
+    for k in 0 1 2 3 4 5 6 7; do
+      wait "${pids[$k]}" || [ $? -eq 1 ] ||
+        { cat "$work/stderr.$k.txt" >&2; echo "$0: $bin failed on ${names[$index]}" >&2; exit 2; }
+    done
+    end="$(date +%s%N)"
+    # The CPU time of all eight, the peak memory of the largest.
+    local cpu=0 rss=0 c r
+    for k in 0 1 2 3 4 5 6 7; do
+      read -r c r <<< "$(time_figures "$work/time.$k.txt")"
+      cpu="$(awk -v a="$cpu" -v b="$c" 'BEGIN { print a + b }')"
+      [ "$r" -gt "$rss" ] && rss="$r"
+    done
+    echo "$(( end - start )) $rss $cpu" >> "$log"
+    return 0
+  elif [ "${names[$index]}" = "$cat_out" ]; then
     /usr/bin/time -v -o "$work/time.txt" cat "$work/output8.csv" > "$work/out.csv"
   else
     # The generated cold rows include air no psychrometer reads (T' far below
@@ -118,14 +158,18 @@ run_once() {
   fi
   end="$(date +%s%N)"
   rm -f "$work/out.csv"
-  local rss
-  rss="$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")"
-  echo "$(( end - start )) $rss" >> "$log"
+  local cpu rss
+  read -r cpu rss <<< "$(time_figures "$work/time.txt")"
+  echo "$(( end - start )) $rss $cpu" >> "$log"
 }
 
 median_rate() {
   awk -v n="$rows" '{ print n / ($1 / 1e9) }' "$1" | sort -g |
     awk '{ a[NR] = $1 } END { printf "%.0f", NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'
+}
+median_cpu() {
+  awk '{ print $3 }' "$1" | sort -g |
+    awk '{ a[NR] = $1 } END { printf "%.3f", NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'
 }
 peak_rss() { awk 'BEGIN { m = 0 } $2 > m { m = $2 } END { printf "%.1f", m / 1024 }' "$1"; }
 
@@ -134,7 +178,7 @@ declare -A sums
 # What cat copies: the output of 8 threads (exit status 1 for impossible air).
 "$calc" --threads 8 "$work/comma.csv" > "$work/output8.csv" 2> /dev/null || [ $? -eq 1 ]
 for i in "${!names[@]}"; do
-  [ "${names[$i]}" = "$cat_out" ] && continue
+  [ "${names[$i]}" = "$cat_out" ] || [ "${names[$i]}" = "$eighths" ] && continue
   read -r -a opts <<< "${options[$i]}"
   sums[$i]="$(output_sum "$calc" "${inputs[$i]}" "${opts[@]}")"
   # A reference build of another version may write other bytes on purpose
@@ -146,27 +190,43 @@ done
 for ((r = 0; r < runs; r++)); do
   for i in "${!names[@]}"; do
     run_once "$calc" "$i" "$work/new.$i"
-    # cat is the same program for both builds.
-    [ -n "$reference" ] && [ "${names[$i]}" != "$cat_out" ] && run_once "$reference" "$i" "$work/ref.$i"
+    # cat is the same program for both builds, and the eighths measure the
+    # machine.
+    [ -n "$reference" ] && [ "${names[$i]}" != "$cat_out" ] && [ "${names[$i]}" != "$eighths" ] &&
+      run_once "$reference" "$i" "$work/ref.$i"
   done
 done
 
 echo
-echo "rows/s, median of $runs interleaved runs; peak RSS over all of them"
+echo "rows/s and CPU seconds (user + system), medians of $runs interleaved runs; peak RSS over all of them"
 one_thread=""
 for i in "${!names[@]}"; do
   rate="$(median_rate "$work/new.$i")"
-  line="$(printf '%-30s %10s rows/s  %7s MiB' "${names[$i]}" "$rate" "$(peak_rss "$work/new.$i")")"
-  if [ -n "$reference" ] && [ "${names[$i]}" != "$cat_out" ]; then
+  cpu="$(median_cpu "$work/new.$i")"
+  line="$(printf '%-30s %10s rows/s  cpu %7s s  %7s MiB' "${names[$i]}" "$rate" "$cpu" \
+    "$(peak_rss "$work/new.$i")")"
+  ref_rate="" ref_cpu=""
+  if [ -n "$reference" ] && [ -s "$work/ref.$i" ]; then
     ref_rate="$(median_rate "$work/ref.$i")"
-    line+="$(printf '   reference %10s rows/s  %7s MiB   speed-up %s' "$ref_rate" \
+    ref_cpu="$(median_cpu "$work/ref.$i")"
+    line+="$(printf '   reference %10s rows/s  cpu %7s s  %7s MiB   speed-up %s' "$ref_rate" "$ref_cpu" \
       "$(peak_rss "$work/ref.$i")" "$(awk -v a="$rate" -v b="$ref_rate" 'BEGIN { printf "%.2fx", a / b }')")"
   fi
   echo "$line"
   case "${names[$i]}" in
-    "',' 1 thread") one_thread="$rate" ;;
+    "',' 1 thread") one_thread="$rate" one_thread_cpu="$cpu" ref_one="$ref_rate" ref_one_cpu="$ref_cpu" ;;
     "',' 8 threads") eight_threads="$rate"
-      echo "    8 threads / 1 thread: $(awk -v a="$rate" -v b="$one_thread" 'BEGIN { printf "%.2f", a / b }')" ;;
+      echo "    8 threads / 1 thread: $(awk -v a="$rate" -v b="$one_thread" 'BEGIN { printf "%.2f", a / b }')," \
+        "CPU time 8 threads / 1 thread: $(awk -v a="$cpu" -v b="$one_thread_cpu" 'BEGIN { printf "%.2f", a / b }')"
+      if [ -n "$ref_rate" ]; then
+        echo "    reference: 8 threads / 1 thread:" \
+          "$(awk -v a="$ref_rate" -v b="$ref_one" 'BEGIN { printf "%.2f", a / b }'), CPU time 8 threads / 1 thread:" \
+          "$(awk -v a="$ref_cpu" -v b="$ref_one_cpu" 'BEGIN { printf "%.2f", a / b }')"
+      fi ;;
+    "$eighths")
+      echo "    8 processes / 1 thread: $(awk -v a="$rate" -v b="$one_thread" 'BEGIN { printf "%.2f", a / b }')" \
+        "(work that shares nothing, on this machine now), CPU time / 1 thread:" \
+        "$(awk -v a="$cpu" -v b="$one_thread_cpu" 'BEGIN { printf "%.2f", a / b }')" ;;
     "$to_file8") to_file_rate="$rate" ;;
     "$cat_out")
       # Rates are rows/s: the slower of /dev/null and cat has the lower one.

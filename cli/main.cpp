@@ -37,6 +37,10 @@ int UsageError(const std::string& message) {
 // null device).
 ClosedStandardStreams g_closed;
 
+// The buffers of the batch run, never freed (see RunBatch). Volatile, so
+// that the store which keeps them reachable is not left out as unread.
+BatchBuffers* volatile g_keptBuffers = nullptr;
+
 const char kStdoutClosed[] = "cannot write the output: standard output is closed";
 
 // Operands that start as one reading and go on with words ("22.4 16.1 1013
@@ -118,7 +122,13 @@ int RunBatch(CliOptions& o) {
     }
     const std::unique_ptr<OutputSink> standardOutput = StandardOutputSink();
     OutputSink& sink = o.outputPath.empty() ? *standardOutput : file.Sink();
-    const BatchSummary summary = ProcessBatch(inputs, o.batch, sink, std::cerr);
+    KeptBatchBuffers kept;
+    const BatchSummary summary = ProcessBatch(inputs, o.batch, sink, std::cerr, &kept);
+    // The process ends right after this: the run's buffers are left to the
+    // system, which takes them back with the rest of the process at once,
+    // where freeing them block by block cost about 2 ms of a 60 ms run on
+    // eight threads. The pointer keeps them reachable for leak checkers.
+    g_keptBuffers = kept.release();
     if (summary.failed) {
         if (summary.usageError) return UsageError(summary.error);
         std::cerr << "hygrovant-calc: " << summary.error << "\n";

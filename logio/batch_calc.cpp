@@ -20,25 +20,44 @@ namespace hygrovant::logio {
 namespace {
 
 constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
-// Raw lines handed to a worker at a time: big enough that handing over costs
-// nothing next to reading the records (a block is about 3600 rows), small
-// enough that the blocks in flight on every thread (each about eight times
-// its size once computed) stay a few MB: the first touch of every page of
-// a new block's buffers costs the system time, and on a short run that is
-// a share of the whole.
+// Raw lines handed to a worker at a time on one thread: big enough that
+// handing over costs nothing next to reading the records (a block is about
+// 3600 rows).
 constexpr std::size_t kRawBlockBytes = std::size_t{64} << 10;
-// The first blocks of a file are smaller, doubling up to kRawBlockBytes, so
-// that every worker has lines to read soon after the start.
+// ... and on several threads. A block takes about 1 ms to compute here, so
+// handing it over still costs nothing, and a worker's records, the block
+// and its output (about seven times the block) stay in that processor's
+// own cache. The blocks in flight on all threads stay a few MB: the first
+// touch of every page of a new buffer costs the system time, more so with
+// many threads faulting at once, and so does giving the pages back.
+constexpr std::size_t kThreadRawBlockBytes = std::size_t{32} << 10;
+// The first blocks of a file are smaller, doubling up to
+// kThreadRawBlockBytes, so that every worker has lines to read soon after
+// the start.
 constexpr std::size_t kFirstRawBlockBytes = std::size_t{8} << 10;
+// Blocks in flight per thread: the rows must go out in order, so while the
+// oldest block is held up (its worker descheduled on a busy machine) the
+// other workers go on with the next ones instead of waiting.
+constexpr std::size_t kBlocksPerThread = 3;
 // Records the reader itself reads at a file's start, to decide its layout
 // (which looks at the first few rows) before the workers take over.
 constexpr std::size_t kFirstBatchRecords = 64;
 
+// Records read from a raw block, one per worker: only needed while the
+// block is computed, so each worker reads every block into the same room,
+// which stays in its processor's cache. Aligned so that no two workers
+// write the same cache line.
+struct alignas(64) WorkerScratch {
+    CsvBatch batch;
+};
+
 // A batch of records and what was computed for it, handed to a worker and
 // back. With several threads the records come either as raw lines for the
-// worker to read (`raw`) or already read by the reader. Jobs are reused, so
-// their buffers keep their size from one batch to the next.
-struct Job {
+// worker to read (`raw`) or already read by the reader (`batch`). Jobs are
+// reused, so their buffers keep their size from one batch to the next.
+// Aligned because a worker writes the counts of the result, next to which
+// another job may lie.
+struct alignas(64) Job {
     std::shared_ptr<const FileContext> ctx;
     bool raw = false;
     RawBlock lines;
@@ -48,10 +67,14 @@ struct Job {
     ChunkResult result;
     WorkerPool::Task task;
 
-    void Run() {
-        if (raw)
-            CsvReader::ReadRawBlock(lines, ctx->inDelimiter, ctx->options->maxRecordBytes, batch);
-        ProcessRecords(*ctx, batch, first, result);
+    void Run(WorkerScratch& scratch) {
+        if (!raw) {
+            ProcessRecords(*ctx, batch, first, result);
+            return;
+        }
+        CsvReader::ReadRawBlock(lines, ctx->inDelimiter, ctx->options->maxRecordBytes,
+                                scratch.batch);
+        ProcessRecords(*ctx, scratch.batch, first, result);
     }
     void Reset() {
         // Everything counted starts again; the output keeps its room.
@@ -62,6 +85,18 @@ struct Job {
         first = 0;
     }
 };
+
+}  // namespace
+
+struct BatchBuffers {
+    std::vector<std::unique_ptr<Job>> jobs;
+};
+
+void BatchBuffersDeleter::operator()(BatchBuffers* buffers) const {
+    delete buffers;
+}
+
+namespace {
 
 // The size of all inputs for the progress line; 0 when any is unknown.
 std::uint64_t TotalBytes(const std::vector<BatchInput>& inputs) {
@@ -87,12 +122,20 @@ public:
           m_output(output),
           m_reporter(reporter),
           m_summary(summary),
-          // Each thread has up to four blocks in flight (about 2 MB each
-          // with their output), so the count is capped to keep memory
-          // bounded.
+          // Each thread has up to kBlocksPerThread blocks in flight (a
+          // quarter of a MB each with their output, a batch of up to
+          // 16384 read records when lines hold quotes), so the count is
+          // capped to keep memory bounded.
           m_threads(std::clamp(options.threads, 1u, kMaxThreads)) {}
 
     bool RunFile(const BatchInput& input);
+    // The spare jobs, for a caller that keeps them past the run.
+    KeptBatchBuffers TakeBuffers() {
+        KeptBatchBuffers kept(new BatchBuffers);
+        kept->jobs = std::move(m_spare);
+        m_spare.clear();
+        return kept;
+    }
 
 private:
     bool Fail(std::string error, bool usage = false) {
@@ -125,7 +168,7 @@ private:
     bool RunHere(CsvReader& reader, const FileContext& ctx, std::unique_ptr<Job> job,
                  std::size_t first);
     bool RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext> ctx,
-                      std::unique_ptr<Job> job, std::size_t first);
+                      std::unique_ptr<Job> job, std::size_t first, std::uint64_t inputSize);
 
     const BatchOptions& m_options;
     OutputSink& m_output;
@@ -133,6 +176,7 @@ private:
     BatchSummary& m_summary;
     const unsigned m_threads;
     std::unique_ptr<WorkerPool> m_pool;         // started by the first file on several threads
+    std::vector<WorkerScratch> m_scratch;       // one per worker of m_pool
     std::vector<std::unique_ptr<Job>> m_spare;  // jobs written out, for reuse
     bool m_outputStarted = false;               // the first input decided delimiter and header
     bool m_decimalComma = false;
@@ -191,7 +235,10 @@ bool BatchRun::StartOutput(FileContext& ctx, const CsvReader& reader, const std:
 
 bool BatchRun::RunFile(const BatchInput& input) {
     // The workers start while the first lines are read.
-    if (m_threads > 1 && !m_pool) m_pool = std::make_unique<WorkerPool>(m_threads);
+    if (m_threads > 1 && !m_pool) {
+        m_pool = std::make_unique<WorkerPool>(m_threads);
+        m_scratch.resize(m_threads);
+    }
     std::string openError;
     const std::unique_ptr<InputSource> source = input.open(openError);
     if (!source) return Fail("cannot read " + input.name + ": " + openError);
@@ -224,8 +271,9 @@ bool BatchRun::RunFile(const BatchInput& input) {
     ctx->firstLineEnd = reader.FirstLineEnd();
 
     const std::size_t first = (ctx->layout.hasHeader ? 1 : 0) + (ctx->layout.unitsRow ? 1 : 0);
-    const bool ok = m_threads == 1 ? RunHere(reader, *ctx, std::move(firstJob), first)
-                                   : RunOnThreads(reader, ctx, std::move(firstJob), first);
+    const bool ok = m_threads == 1
+                        ? RunHere(reader, *ctx, std::move(firstJob), first)
+                        : RunOnThreads(reader, ctx, std::move(firstJob), first, input.size);
     if (!ok) return false;
     if (reader.Failed()) return Fail("cannot read " + input.name + ": " + reader.ErrorText());
     m_bytesBefore += reader.BytesConsumed();
@@ -255,18 +303,16 @@ bool BatchRun::RunHere(CsvReader& reader, const FileContext& ctx, std::unique_pt
 // Several threads: the reader cuts the input into blocks of whole lines,
 // the workers read their records, compute and write the rows, and a writer
 // thread writes the blocks out in the order they were read, so that
-// writing a slow output overlaps reading and computing. Up to four blocks
-// per thread are in flight: the rows must go out in order, so while the
-// oldest block is held up (its worker descheduled on a busy machine) the
-// other workers go on with the next ones instead of waiting. Lines the
-// workers cannot read on their own (quotes, another line end) are read
-// here, a batch at a time.
+// writing a slow output overlaps reading and computing. Up to
+// kBlocksPerThread blocks per thread are in flight. Lines the workers
+// cannot read on their own (quotes, another line end) are read here, a
+// batch at a time.
 //
 // The writer alone touches the output, the reporter and the summary until
 // it is joined; the jobs it has written come back as spares.
 bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext> ctx,
-                            std::unique_ptr<Job> job, std::size_t first) {
-    const std::size_t maxInFlight = std::size_t{4} * m_threads;
+                            std::unique_ptr<Job> job, std::size_t first, std::uint64_t inputSize) {
+    const std::size_t maxInFlight = kBlocksPerThread * m_threads;
     std::mutex mutex;
     std::condition_variable toWriter;        // a job was handed over, or the input ended
     std::condition_variable fromWriter;      // a job was written
@@ -275,7 +321,7 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
     bool inputDone = false;
     bool writeFailed = false;
 
-    std::thread writer([&] {
+    auto writeInOrder = [&] {
         bool ok = true;
         for (;;) {
             std::unique_ptr<Job> done;
@@ -301,12 +347,21 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
             }
             fromWriter.notify_one();
         }
-    });
+    };
+    // The writer is started once every worker has a block (making a thread
+    // takes the reader 100-200 us that the first blocks should not wait
+    // for), and in any case before the reader waits for it.
+    std::thread writer;
+    std::size_t submitted = 0;
+    auto startWriter = [&] {
+        if (!writer.joinable()) writer = std::thread(writeInOrder);
+    };
 
     auto submit = [&](std::unique_ptr<Job> j) {
         j->consumed = reader.BytesConsumed();
-        j->task.run = [p = j.get()] { p->Run(); };
+        j->task.run = [this, p = j.get()](unsigned worker) { p->Run(m_scratch[worker]); };
         m_pool->Submit(j->task);
+        ++submitted;
         {
             const std::lock_guard<std::mutex> lock(mutex);
             queue.push_back(std::move(j));
@@ -324,6 +379,7 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
     submit(std::move(job));
     std::size_t blockBytes = 0;
     for (;;) {
+        if (paused || submitted >= m_threads) startWriter();
         std::unique_ptr<Job> next;
         {
             std::unique_lock<std::mutex> lock(mutex);
@@ -339,8 +395,20 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
         if (!next) next = std::make_unique<Job>();
         next->ctx = ctx;
         blockBytes =
-            blockBytes == 0 ? kFirstRawBlockBytes : std::min(blockBytes * 2, kRawBlockBytes);
-        if (reader.TakeRawBlock(next->lines, blockBytes, m_options.batchRecords)) {
+            blockBytes == 0 ? kFirstRawBlockBytes : std::min(blockBytes * 2, kThreadRawBlockBytes);
+        std::size_t take = blockBytes;
+        if (inputSize > 0) {
+            // Near the end of a file of known size the blocks shrink, each
+            // about a (2 x threads)th of what is left, so that the workers
+            // finish together instead of waiting for the one with the last
+            // whole block. (A file that grew since is read to its end in the
+            // smallest blocks.)
+            const std::uint64_t handedOn = reader.BytesHandedOn();
+            const std::uint64_t left = inputSize > handedOn ? inputSize - handedOn : 0;
+            take = static_cast<std::size_t>(
+                std::clamp<std::uint64_t>(left / (2 * m_threads), kFirstRawBlockBytes, blockBytes));
+        }
+        if (reader.TakeRawBlock(next->lines, take, m_options.batchRecords)) {
             next->raw = true;
         } else if (reader.ReadBatch(next->batch, m_options.batchRecords, kBatchBytes)) {
             next->raw = false;
@@ -356,6 +424,7 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
         const std::lock_guard<std::mutex> lock(mutex);
         inputDone = true;
     }
+    startWriter();
     toWriter.notify_one();
     writer.join();
     return !writeFailed;
@@ -364,13 +433,14 @@ bool BatchRun::RunOnThreads(CsvReader& reader, std::shared_ptr<const FileContext
 }  // namespace
 
 BatchSummary ProcessBatch(const std::vector<BatchInput>& inputs, const BatchOptions& options,
-                          OutputSink& output, std::ostream& diagnostics) {
+                          OutputSink& output, std::ostream& diagnostics, KeptBatchBuffers* keep) {
     BatchSummary summary;
     Reporter reporter(options, diagnostics, TotalBytes(inputs));
     BatchRun run(options, output, reporter, summary);
     for (const BatchInput& input : inputs) {
         if (!run.RunFile(input)) break;
     }
+    if (keep) *keep = run.TakeBuffers();
     reporter.ClearProgress();
     if (summary.badRows > 0) {
         // A relative humidity or dew point may also be one that no air has.

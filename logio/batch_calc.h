@@ -45,13 +45,25 @@ struct BatchSummary {
     int ExitStatus() const { return failed ? 2 : badRows || wideRows || impossibleRows ? 1 : 0; }
 };
 
+// The buffers of the blocks a run on several threads had in flight, a few
+// MB in all, handed to a caller that asked to keep them (see ProcessBatch).
+struct BatchBuffers;
+struct BatchBuffersDeleter {
+    void operator()(BatchBuffers* buffers) const;
+};
+using KeptBatchBuffers = std::unique_ptr<BatchBuffers, BatchBuffersDeleter>;
+
 // Runs the inputs in turn into one output. The output's header line,
 // delimiter, line end and UTF-8 byte-order mark are those of the first
 // input; header lines of later inputs are not repeated, and a later input
 // whose header differs from the first one's stops the run before any of its
-// rows is written.
+// rows is written. With `keep`, the buffers of a run on several threads
+// are handed over instead of being freed: a program about to end can leave
+// them to the system, which takes back all of a process's memory at once,
+// faster than freeing a few dozen blocks one by one.
 BatchSummary ProcessBatch(const std::vector<BatchInput>& inputs, const BatchOptions& options,
-                          OutputSink& output, std::ostream& diagnostics);
+                          OutputSink& output, std::ostream& diagnostics,
+                          KeptBatchBuffers* keep = nullptr);
 
 // One stream, named `name` in messages.
 BatchSummary ProcessBatch(std::istream& input, std::string_view name, const BatchOptions& options,

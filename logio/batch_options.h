@@ -108,8 +108,10 @@ inline bool IsMissingReading(const BatchOptions& o, std::string_view field) {
     return false;
 }
 
-// Threads of a batch run: each has one batch of records in flight (about
-// 3 MB with its output), so the count is capped to keep memory bounded.
+// Threads of a batch run: each has a few blocks of lines in flight (about
+// a quarter of a MB each with their output, more for a batch of quoted
+// records read on one thread), so the count is capped to keep memory
+// bounded.
 inline constexpr unsigned kMaxThreads = 64;
 
 // The longest record a run may be asked to read whole (--max-row-bytes).

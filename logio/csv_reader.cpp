@@ -43,6 +43,7 @@ CsvReader::CsvReader(const RawBlock& block, char delimiter, std::size_t maxRecor
     : m_source(g_noSource),
       m_block(block.data.data()),
       m_maxRecordBytes(std::clamp<std::size_t>(maxRecordBytes, 1, 1u << 30)),
+      m_buffer(0),
       m_end(block.data.size()),
       m_eof(true),
       m_bomChecked(true),
@@ -103,6 +104,13 @@ void CsvReader::ReadRawBlock(const RawBlock& block, char delimiter, std::size_t 
     batch.data.resize(static_cast<std::size_t>(out - data));
 }
 
+void CsvReader::ReadBuffer::Grow(std::size_t size, std::size_t keep) {
+    std::unique_ptr<char[]> bytes(new char[size]);
+    std::memcpy(bytes.get(), m_bytes.get(), std::min(keep, m_size));
+    m_bytes = std::move(bytes);
+    m_size = size;
+}
+
 bool CsvReader::ReadMore() {
     if (m_eof) return false;
     if (m_pos > 0) {
@@ -111,7 +119,12 @@ bool CsvReader::ReadMore() {
         m_pos = 0;
     }
     if (m_end == m_buffer.size()) return false;
-    const std::size_t room = m_buffer.size() - m_end;
+    // Reads are short, so that lines are handed on (to workers waiting for
+    // them) between reads, and only the front of the buffer is in use: the
+    // first read of an input touches 16 pages instead of 256, and the
+    // reads after it keep to the pages (and the cache) already touched.
+    const std::size_t room =
+        std::min(m_buffer.size() - m_end, m_consumed == 0 ? kFirstReadBytes : kReadBytes);
     const std::size_t n = m_source.Read(m_buffer.data() + m_end, room);
     if (n == 0) {
         m_eof = true;
@@ -127,6 +140,10 @@ bool CsvReader::TakeRawBlock(RawBlock& block, std::size_t maxBytes, std::size_t 
     if (m_block || m_state != State::RecordStart || !m_bomChecked || maxLines == 0 || maxBytes == 0)
         return false;
     if (m_firstLineEnd != LineEnd::Lf && m_firstLineEnd != LineEnd::CrLf) return false;
+    // A block cut at the end of what was read would be a sliver of the
+    // last lines: read on first, unless the last read was short (a pipe
+    // with nothing more ready, whose lines go out now).
+    if (!m_eof && !m_shortRead && m_end - m_pos < maxBytes) ReadMore();
     // Up to the last line end within maxBytes, or the rest of the input.
     std::size_t size = 0;
     for (;;) {
@@ -208,7 +225,8 @@ std::string_view CsvReader::PeekFirstLine() {
     auto readMore = [this]() -> bool {
         // A full buffer that holds nothing already read grows, so that the
         // line stays whole; ReadMore moves what is kept to the front.
-        if (!m_eof && m_end == m_buffer.size() && m_pos == 0) m_buffer.resize(m_buffer.size() * 2);
+        if (!m_eof && m_end == m_buffer.size() && m_pos == 0)
+            m_buffer.Grow(m_buffer.size() * 2, m_end);
         return ReadMore();
     };
     while (!m_bomChecked) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,11 @@ public:
     // Reads the source in blocks of blockBytes; small blocks are for tests
     // that exercise the block boundaries.
     static constexpr std::size_t kDefaultBlockBytes = std::size_t{1} << 20;
+    // The most the first read of an input takes, and the most of each read
+    // after it that adds to what is left (a full buffer is read at once
+    // only once all of it was handed on).
+    static constexpr std::size_t kFirstReadBytes = std::size_t{64} << 10;
+    static constexpr std::size_t kReadBytes = std::size_t{256} << 10;
     CsvReader(InputSource& source, std::size_t maxRecordBytes,
               std::size_t blockBytes = kDefaultBlockBytes);
 
@@ -120,6 +126,9 @@ public:
     bool Failed() const { return m_source.Failed(); }
     std::string ErrorText() const { return m_source.ErrorText(); }
     std::uint64_t BytesConsumed() const { return m_consumed; }
+    // Bytes of the input handed on so far (as records or raw blocks); those
+    // read ahead into the buffer are not counted.
+    std::uint64_t BytesHandedOn() const { return m_consumed - (m_end - m_pos); }
     // Line end of the first record that had one.
     LineEnd FirstLineEnd() const { return m_firstLineEnd; }
     // The mark at the start of the input, known after PeekFirstLine. A UTF-8
@@ -135,6 +144,24 @@ private:
         Quoted,
         QuoteInQuoted,
         AfterCr
+    };
+
+    // The bytes read and not yet handed on. Its room is left as allocated,
+    // not zeroed: every byte is read into before it is looked at, and a
+    // page is only touched once a read reaches it.
+    class ReadBuffer {
+    public:
+        explicit ReadBuffer(std::size_t size) : m_bytes(new char[size]), m_size(size) {}
+        char* data() { return m_bytes.get(); }
+        const char* data() const { return m_bytes.get(); }
+        std::size_t size() const { return m_size; }
+        char operator[](std::size_t i) const { return m_bytes[i]; }
+        // Grows to `size` bytes, keeping the first `keep`.
+        void Grow(std::size_t size, std::size_t keep);
+
+    private:
+        std::unique_ptr<char[]> m_bytes;
+        std::size_t m_size;
     };
 
     // Reads the bytes of a block in memory instead of a source.
@@ -153,7 +180,7 @@ private:
     InputSource& m_source;
     const char* m_block = nullptr;  // the block in memory, if any
     std::size_t m_maxRecordBytes;
-    std::vector<char> m_buffer;
+    ReadBuffer m_buffer;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_eof = false;

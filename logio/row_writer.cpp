@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -546,7 +547,11 @@ void ProcessRecords(const FileContext& ctx, const CsvBatch& batch, std::size_t f
                     ChunkResult& result) {
     const BatchOptions& o = *ctx.options;
     std::string& out = result.out;
-    out.reserve(batch.data.size() * 2 + (batch.Size() - first) * 140);
+    // Room for the batch at once, rounded up to a power of two: a buffer
+    // reused for the next batch, a few bytes longer, then keeps its room
+    // instead of moving (and touching fresh pages) at each batch.
+    const std::size_t room = batch.data.size() * 2 + (batch.Size() - first) * 140;
+    if (out.capacity() - out.size() < room) out.reserve(std::bit_ceil(out.size() + room));
     const FastRowPlan plan = PlanFastRows(ctx);
     const bool extended = HasResultExtensions(o);
     ExtendedResult ext;  // the extended columns of the row at hand

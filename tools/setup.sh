@@ -235,6 +235,10 @@ mode_bench() {
   "$root/bench/batch_options.sh" "${counts[@]}" "$build/cli/hygrovant-calc"
   echo "== the library's array call and its pow/log floor (bench/library_bench.cpp)"
   "$build/bench/library_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+  if [ -x "$build/chart/hygrovant-chart" ]; then
+    echo "== hygrovant-chart: time and peak memory at 10^5, 10^6 and 10^7 rows (bench/chart_million.sh)"
+    "$root/bench/chart_million.sh" "$build" 100000,1000000,10000000 3
+  fi
   if [ -d "$build/python/hygrovant" ]; then
     echo "== the Python package over 10^7 readings (bench/library_throughput.sh)"
     "$root/bench/library_throughput.sh" "$build"

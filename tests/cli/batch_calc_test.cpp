@@ -798,9 +798,10 @@ const ThreadCase kThreadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Inputs, ThreadIndependence, ::testing::ValuesIn(kThreadCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// The blocks handed out grow from a small first one; the rows are those of
-// one thread whatever the size of the input is said to be (it only feeds
-// the progress line).
+// The blocks handed out grow from a small first one and shrink again near
+// the end of a file of known size; the rows are those of one thread
+// whatever the size of the input is said to be (a file may have grown or
+// shrunk since it was looked at).
 TEST(Threads, BlocksOfAFileOfKnownSizeGiveTheRowsOfOneThread) {
     std::string input;
     for (int i = 0; i < 80000; ++i) {
@@ -810,8 +811,9 @@ TEST(Threads, BlocksOfAFileOfKnownSizeGiveTheRowsOfOneThread) {
     BatchOptions o;
     o.threads = 1;
     const BatchRun one = RunBatchText(input, o);
-    for (const std::uint64_t size : {std::uint64_t{0}, std::uint64_t{input.size()},
-                                     std::uint64_t{input.size() / 3}, std::uint64_t{1}}) {
+    for (const std::uint64_t size :
+         {std::uint64_t{0}, std::uint64_t{input.size()}, std::uint64_t{input.size() / 3},
+          std::uint64_t{1}, std::uint64_t{input.size() * 3}}) {
         std::istringstream in(input);
         std::vector<BatchInput> inputs(1);
         inputs[0].name = "log.csv";
@@ -826,6 +828,33 @@ TEST(Threads, BlocksOfAFileOfKnownSizeGiveTheRowsOfOneThread) {
         EXPECT_EQ(s.rows, one.summary.rows) << "size " << size;
         EXPECT_EQ(out.str(), one.out) << "size " << size;
         EXPECT_EQ(err.str(), one.err) << "size " << size;
+    }
+}
+
+// A caller may keep the buffers of a run on several threads past the run;
+// the rows are the same, and the kept buffers are freed with their holder.
+TEST(Threads, TheBuffersOfARunCanBeKeptPastIt) {
+    std::string input = "T,Tw,p\n";
+    for (int i = 0; i < 20000; ++i) input += Reading(i) + "\n";
+    BatchOptions o;
+    o.threads = 1;
+    const BatchRun one = RunBatchText(input, o);
+    for (const unsigned threads : {1u, 4u}) {
+        std::istringstream in(input);
+        std::vector<BatchInput> inputs(1);
+        inputs[0].name = "log.csv";
+        inputs[0].size = input.size();
+        inputs[0].open = [&in](std::string&) -> std::unique_ptr<InputSource> {
+            return std::make_unique<IstreamSource>(in);
+        };
+        o.threads = threads;
+        std::ostringstream out, err;
+        OstreamSink sink(out);
+        KeptBatchBuffers kept;
+        const BatchSummary s = ProcessBatch(inputs, o, sink, err, &kept);
+        EXPECT_EQ(s.rows, one.summary.rows) << threads << " threads";
+        EXPECT_EQ(out.str(), one.out) << threads << " threads";
+        EXPECT_NE(kept, nullptr) << threads << " threads";
     }
 }
 

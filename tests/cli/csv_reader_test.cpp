@@ -354,6 +354,35 @@ const PauseCase kPauseCases[] = {
 INSTANTIATE_TEST_SUITE_P(Pieces, LiveInput, ::testing::ValuesIn(kPauseCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// A raw block of a file is as long as asked, wherever the reader's buffer
+// ends (no sliver of lines at each buffer's end); a live input's block ends
+// where the input paused, without waiting for more.
+TEST(CsvReader, RawBlocksFillUpAcrossReadsButStopAtAPause) {
+    std::string file = "T,Tw,p\n";
+    for (int i = 0; i < 40; ++i) file += "21.5,17,1\n";  // 10 bytes a line
+    std::istringstream in(file);
+    IstreamSource source(in);
+    CsvReader reader(source, 1 << 20, 100);
+    reader.PeekFirstLine();
+    CsvBatch batch;
+    ASSERT_TRUE(reader.ReadBatch(batch, 1, 1 << 20));
+    RawBlock block;
+    std::vector<std::size_t> sizes;
+    while (reader.TakeRawBlock(block, 40, 1000)) sizes.push_back(block.data.size());
+    EXPECT_EQ(sizes, std::vector<std::size_t>(10, 40));
+
+    PieceSource live({"T,Tw,p\n30,20,1013\n", "31,21,1013\n32,22,1013\n"}, true);
+    CsvReader pipe(live, 1 << 20);
+    pipe.PeekFirstLine();
+    ASSERT_TRUE(pipe.ReadBatch(batch, 1, 1 << 20));
+    ASSERT_TRUE(pipe.TakeRawBlock(block, 1000, 1000));
+    EXPECT_EQ(block.data, "30,20,1013\n");
+    EXPECT_TRUE(block.paused);
+    ASSERT_TRUE(pipe.TakeRawBlock(block, 1000, 1000));
+    EXPECT_EQ(block.data, "31,21,1013\n32,22,1013\n");
+    EXPECT_FALSE(block.paused);
+}
+
 TEST(CsvReader, PeekSeesTheFirstLineAfterTheBomAndConsumesNothing) {
     std::istringstream in("\xEF\xBB\xBFZeit;T\r\n1;2\r\n");
     IstreamSource source(in);
