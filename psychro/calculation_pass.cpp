@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "psychro/c_locale_chars.h"
+#include "psychro/extra_results.h"
 #include "psychro/fixed_format.h"
 #include "psychro/psychro_formulas.h"
 
@@ -181,20 +182,8 @@ double ParseInputNumber(std::string_view text) {
 }
 
 PsychroResults ComputePsychroResults(const PsychroInputs& inputs) {
-    double t = inputs.dryTemperature;
-    double tw = inputs.wetTemperature;
-    switch (inputs.unit) {
-        case TemperatureUnit::Fahrenheit:
-            // 0.5555555555555556 is the double nearest to 5/9.
-            t = (t - 32) * 0.5555555555555556;
-            tw = (tw - 32) * 0.5555555555555556;
-            break;
-        case TemperatureUnit::Kelvin:
-            t = t - 273.15;
-            tw = tw - 273.15;
-            break;
-        default: break;
-    }
+    const double t = TemperatureInCelsius(inputs.dryTemperature, inputs.unit);
+    const double tw = TemperatureInCelsius(inputs.wetTemperature, inputs.unit);
     const double p = inputs.pressure;
 
     PsychroResults r;

@@ -41,14 +41,6 @@ double StandardAtmospherePressure(double altitude) {
     return std::pow(1 - (altitude * 0.0065) / 288.15, 5.255) * 1013.25;
 }
 
-double TemperatureInCelsius(double value, TemperatureUnit unit) {
-    switch (unit) {
-        case TemperatureUnit::Fahrenheit: return (value - 32) * 0.5555555555555556;
-        case TemperatureUnit::Kelvin: return value - 273.15;
-        default: return value;
-    }
-}
-
 double TemperatureInUnit(double celsius, TemperatureUnit unit) {
     return DewPointInUnit(celsius, unit);
 }

@@ -44,7 +44,14 @@ double StandardAtmospherePressure(double altitude);
 
 // A temperature typed in `unit` converted to degC with exactly the steps of
 // the calculation pass, so that results built on it agree with the pass.
-double TemperatureInCelsius(double value, TemperatureUnit unit);
+// 0.5555555555555556 is the double nearest to 5/9.
+inline double TemperatureInCelsius(double value, TemperatureUnit unit) {
+    switch (unit) {
+        case TemperatureUnit::Fahrenheit: return (value - 32) * 0.5555555555555556;
+        case TemperatureUnit::Kelvin: return value - 273.15;
+        default: return value;
+    }
+}
 
 // The inverse of TemperatureInCelsius with the steps DewPointInUnit uses.
 double TemperatureInUnit(double celsius, TemperatureUnit unit);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "psychro/extra_results.h"
+
 namespace hygrovant::psychro {
 
 const std::array<std::string_view, kPlausibilityRuleCount> kPlausibilityRuleNames = {
@@ -48,16 +50,6 @@ constexpr FieldSet kWetResults =
     kVapourResults | FieldBit(kWetResistance) | FieldBit(kWetSaturation);
 constexpr FieldSet kPressureResults = kVapourResults | FieldBit(kDryAirDensity);
 
-// The input temperature, as typed in `unit`, in degrees Celsius; the unit
-// conversions of the calculation keep the order of values.
-double Celsius(double value, TemperatureUnit unit) {
-    switch (unit) {
-        case TemperatureUnit::Fahrenheit: return (value - 32) * 0.5555555555555556;
-        case TemperatureUnit::Kelvin: return value - 273.15;
-        default: return value;
-    }
-}
-
 // 0 K in degrees Celsius.
 constexpr double kAbsoluteZeroCelsius = -273.15;
 
@@ -85,8 +77,8 @@ PlausibilityReport CheckPlausibility(const PsychroInputs& in, const PsychroResul
     for (int k = 0; k < 3; ++k)
         if (!complete[k]) mark(PlausibilityRule::InputNotNumber, FieldBit(inputIds[k]));
 
-    const double dry = Celsius(in.dryTemperature, in.unit);
-    const double wet = Celsius(in.wetTemperature, in.unit);
+    const double dry = TemperatureInCelsius(in.dryTemperature, in.unit);
+    const double wet = TemperatureInCelsius(in.wetTemperature, in.unit);
     // Written so that a NaN input (which the parser never gives) fires nothing
     // here; ResultNotFinite catches it.
     // An impossible input marks itself and every result computed from it.

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+#include "psychro/extra_results.h"
+
 // Where the loader picks one of several versions of a function by the
 // processor (GCC on x86-64 ELF), the two loops of the block are also built
 // for AVX2, whose vectors hold four doubles instead of two: the same
@@ -29,16 +31,6 @@
 namespace hygrovant::psychro {
 
 namespace {
-
-// The unit conversions of ComputePsychroResults, one reading at a time.
-double FromFahrenheit(double t) {
-    // 0.5555555555555556 is the double nearest to 5/9.
-    return (t - 32) * 0.5555555555555556;
-}
-
-double FromKelvin(double t) {
-    return t - 273.15;
-}
 
 double Unchanged(double t) {
     return t;
@@ -58,8 +50,16 @@ void Load(double* to, std::size_t n, StridedInput in, Convert convert) {
 
 void LoadTemperature(double* to, std::size_t n, StridedInput in, TemperatureUnit unit) {
     switch (unit) {
-        case TemperatureUnit::Fahrenheit: Load(to, n, in, FromFahrenheit); break;
-        case TemperatureUnit::Kelvin: Load(to, n, in, FromKelvin); break;
+        // The unit is fixed in each loop, so the conversion's switch is
+        // resolved outside it.
+        case TemperatureUnit::Fahrenheit:
+            Load(to, n, in,
+                 [](double t) { return TemperatureInCelsius(t, TemperatureUnit::Fahrenheit); });
+            break;
+        case TemperatureUnit::Kelvin:
+            Load(to, n, in,
+                 [](double t) { return TemperatureInCelsius(t, TemperatureUnit::Kelvin); });
+            break;
         default: Load(to, n, in, Unchanged); break;
     }
 }
